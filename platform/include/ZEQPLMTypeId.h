@@ -1,0 +1,29 @@
+// ZEQPLMTypeId identifies a platform type by three names: the core type, the
+// modeler and the customization. The constructor takes them in that order;
+// GetNames gives them back as (customization, modeler, core type).
+#ifndef ZEQ_PLM_TYPE_ID_H
+#define ZEQ_PLM_TYPE_ID_H
+
+#include "ZEQString.h"
+
+class ZEQPLATFORM_API ZEQPLMTypeId {
+ public:
+  ZEQPLMTypeId() = default;
+  ZEQPLMTypeId(const ZEQString& iCoreTypeName, const ZEQString& iModelerName,
+               const ZEQString& iCustoName);
+
+  HRESULT GetNames(ZEQString& oCustoName, ZEQString& oModelerName, ZEQString& oCoreTypeName) const;
+
+  const ZEQString& GetCoreTypeName() const { return _CoreTypeName; }
+  const ZEQString& GetModelerName() const { return _ModelerName; }
+  const ZEQString& GetCustoName() const { return _CustoName; }
+
+  friend ZEQPLATFORM_API bool operator==(const ZEQPLMTypeId& iA, const ZEQPLMTypeId& iB);
+
+ private:
+  ZEQString _CoreTypeName;
+  ZEQString _ModelerName;
+  ZEQString _CustoName;
+};
+
+#endif

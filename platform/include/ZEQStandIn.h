@@ -1,0 +1,69 @@
+// Control of the platform stand-in: which model it answers from, a journal of
+// the platform calls made, and faults injected into them.
+//
+// The model in force is the one given to Install. When none has been
+// installed, the first platform call installs the model file named by the
+// variable "ZEQ_MODEL_FILE" (an empty model when it is not defined or does
+// not load; the error goes to standard error).
+//
+// Journal: while on, every platform operation appends one entry: the
+// operation's name ("ZEQPLMEnvironment::GetUsableTypes") and its main
+// arguments joined with ", ". Off, it costs one branch.
+//
+// Faults: a rule names an operation (the same name as in the journal) and
+// says what the matching call does instead of its work: fail with an HRESULT,
+// or succeed with nothing (a null object, an empty list). A rule applies to
+// every matching call, to the n-th one only (1-based, counted per rule), or
+// to calls whose first argument equals a given text.
+#ifndef ZEQ_STAND_IN_H
+#define ZEQ_STAND_IN_H
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ZEQModel.h"
+#include "ZEQTypes.h"
+
+struct ZEQFault {
+  std::string operation;
+  enum class Action { Fail, Empty } action = Action::Fail;
+  HRESULT hr = E_FAIL;   // for Fail
+  int nth = 0;           // 0: every matching call
+  std::string argument;  // "" : any argument
+};
+
+class ZEQPLATFORM_API ZEQStandIn {
+ public:
+  // Replaces the model in force. Objects handed out earlier keep answering
+  // from the model they came from.
+  static void Install(ZEQModel iModel);
+  static bool InstallFile(const std::string& iPath, std::string& oError);
+  static std::shared_ptr<const ZEQModel> Current();
+
+  static void SetJournal(bool iOn);
+  static std::vector<std::string> Journal();
+  static void ClearJournal();
+  // Number of journal entries whose operation is iOperation.
+  static int CallCount(const std::string& iOperation);
+
+  static void AddFault(ZEQFault iFault);
+  static void ClearFaults();
+
+  // Switches of the typing modes, each on its own (they start from the
+  // model's values at Install).
+  static void SetZorbelActivated(bool iOn);
+  static void SetNewTyping(bool iOn);
+
+  // Total number of platform calls made since the process started (journal
+  // on or off); the fault sweep uses it to number calls.
+  static long TotalCalls();
+  // Makes call number iCall (1-based, counted from now on by TotalCalls) act
+  // as iAction with iHr; 0 switches it off.
+  static void FailCallNumber(long iCall, ZEQFault::Action iAction, HRESULT iHr);
+
+  // Restores the initial state: no model, journal off and empty, no faults.
+  static void Reset();
+};
+
+#endif

@@ -1,0 +1,72 @@
+// ZEQImmBaseNode is the abstract base of every node of the metadata tree. A
+// node has an internal name, a display name, children listed only on first
+// need (BuildChildren; _ChildCount stays -1 until then) and a cursor that
+// designates its current child (1-based; -1 for none). Child nodes may be
+// created only when the cursor first lands on them (CreateChild).
+//
+// Ownership: a node owns one reference to each child it holds and its name
+// strings and lists; it holds no reference to its parent. Nodes are reference
+// counted and released, never deleted.
+#ifndef ZEQ_IMM_BASE_NODE_H
+#define ZEQ_IMM_BASE_NODE_H
+
+#include "ZEQBaseUnknown.h"
+#include "ZEQLists.h"
+#include "ZEQString.h"
+#include "ZEQUnicodeString.h"
+#include "tree/ZEQImmClassRegistration.h"
+
+class ZEQPLMBaseObject;
+
+class ZEQImmBaseNode : public ZEQBaseUnknown {
+  ZEQIMM_DECLARE_CLASS()
+
+ public:
+  ZEQImmBaseNode(const ZEQString* iName, const ZEQUnicodeString* iNLSName,
+                 ZEQImmBaseNode* iParent);
+  ZEQImmBaseNode(ZEQPLMBaseObject* iObject, ZEQImmBaseNode* iParent);
+
+  // Virtual operations, in slot order.
+  virtual ZEQUnicodeString* GetNLSName();
+  virtual HRESULT GetObject(ZEQBaseUnknown*& oObject);
+  virtual HRESULT BuildChildren() = 0;
+  virtual HRESULT CreateChild(ZEQImmBaseNode*& oChild) = 0;
+  virtual void ClearChildren();
+
+  ZEQString* GetName() const { return _pName; }
+  int GetCurrent() const { return _Current; }
+  ZEQImmBaseNode* GetParent() const { return _pParent; }
+  int GetChildCount();
+  HRESULT SetCurrent(int iIndex);
+  HRESULT SetCurrentByName(const ZEQString& iName);
+  HRESULT SetCurrentByNLSName(const ZEQUnicodeString& iNLSName);
+  HRESULT GetCurrentChild(ZEQImmBaseNode*& oChild);
+  HRESULT GetCurrentChildName(ZEQString*& oName);
+  HRESULT GetCurrentChildNLSName(ZEQUnicodeString*& oName);
+  int GetChildNames(ZEQListValZEQString*& oList);
+  int GetChildNLSNames(ZEQListValZEQUnicodeString*& oList);
+  int GetChildObjects(ZEQListPtrZEQBaseUnknown*& ioList);
+  HRESULT RemoveChild(const ZEQString& iName);
+
+ protected:
+  ~ZEQImmBaseNode() override;
+
+  // The default display name: the stored one, else one made from _pName.
+  ZEQUnicodeString* DefaultNLSName();
+  // Builds when the children have not been listed yet.
+  void BuildIfNeeded();
+  // Appends a created child to _plChildren, creating the collection with
+  // iCapacity when absent. The collection takes over the child's reference.
+  void AppendChild(ZEQImmBaseNode* iChild, int iCapacity);
+
+  ZEQString* _pName;
+  ZEQUnicodeString* _pNLSName;
+  ZEQImmBaseNode* _pParent;
+  int _ChildCount;
+  int _Current;
+  ZEQRawCollPV* _plChildren;
+  ZEQListValZEQString* _plChildNames;
+  ZEQListValZEQUnicodeString* _plChildNLSNames;
+};
+
+#endif
