@@ -1,0 +1,96 @@
+# Developer entry points; everything builds through CMake.
+
+CMAKE ?= cmake
+CTEST ?= ctest
+BUILD ?= build
+JOBS ?= $(shell nproc)
+WERROR ?= OFF
+
+BUILD_ASAN ?= $(BUILD)-asan
+BUILD_CLANG ?= $(BUILD)-clang
+BUILD_VALGRIND ?= $(BUILD)-valgrind
+BUILD_BENCH ?= $(BUILD)-bench
+BUILD_FUZZ ?= $(BUILD)-fuzz
+
+# Debian packages the build needs.
+DEB_PACKAGES := cmake g++ make binutils libgtest-dev libgmock-dev libbenchmark-dev \
+                nlohmann-json3-dev libcli11-dev libedit-dev
+
+CONFIGURE_FLAGS = -DZEQ_WERROR=$(WERROR)
+CTEST_FLAGS = --output-on-failure -j$(JOBS)
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+                UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+FORMAT_DIRS := $(wildcard platform include tree env nodes services module tools tests bench fuzz examples)
+
+.DEFAULT_GOAL := build
+.PHONY: build deps check check-asan check-clang check-valgrind run format bench fuzz clean
+
+build:
+	$(CMAKE) -S . -B $(BUILD) $(CONFIGURE_FLAGS)
+	@ln -sfn $(BUILD)/compile_commands.json compile_commands.json
+	$(CMAKE) --build $(BUILD) -j$(JOBS)
+
+# Installs missing packages when run as root; otherwise prints the command.
+deps:
+	@missing=""; \
+	for p in $(DEB_PACKAGES); do \
+	  dpkg-query -W -f='$${Status}\n' "$$p" 2>/dev/null | grep -q ' installed$$' || missing="$$missing $$p"; \
+	done; \
+	if [ -z "$$missing" ]; then echo "All needed packages are installed."; exit 0; fi; \
+	echo "Missing packages:$$missing"; \
+	if [ "$$(id -u)" -eq 0 ]; then \
+	  apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; \
+	else \
+	  echo "Install them with:"; echo "  sudo apt-get install -y$$missing"; exit 1; \
+	fi
+
+check: deps
+	$(MAKE) --no-print-directory build
+	$(CTEST) --test-dir $(BUILD) $(CTEST_FLAGS)
+
+check-asan: deps
+	$(CMAKE) -S . -B $(BUILD_ASAN) $(CONFIGURE_FLAGS) -DZEQ_SANITIZE=ON -DZEQ_BENCH=OFF
+	$(CMAKE) --build $(BUILD_ASAN) -j$(JOBS)
+	$(SANITIZER_ENV) $(CTEST) --test-dir $(BUILD_ASAN) $(CTEST_FLAGS)
+
+check-clang: deps
+	CC=clang CXX=clang++ $(CMAKE) -S . -B $(BUILD_CLANG) $(CONFIGURE_FLAGS)
+	$(CMAKE) --build $(BUILD_CLANG) -j$(JOBS)
+	$(CTEST) --test-dir $(BUILD_CLANG) $(CTEST_FLAGS)
+
+# Every test case runs under valgrind (used as the test launcher by CTest).
+check-valgrind: deps
+	@command -v valgrind >/dev/null || { echo "valgrind is not installed (apt-get install -y valgrind)"; exit 1; }
+	$(CMAKE) -S . -B $(BUILD_VALGRIND) $(CONFIGURE_FLAGS) -DZEQ_BENCH=OFF \
+	  "-DCMAKE_CROSSCOMPILING_EMULATOR=valgrind;--error-exitcode=1;--leak-check=full;--errors-for-leak-kinds=definite,indirect"
+	$(CMAKE) --build $(BUILD_VALGRIND) -j$(JOBS)
+	$(CTEST) --test-dir $(BUILD_VALGRIND) $(CTEST_FLAGS)
+
+run: build
+	@if $(CMAKE) --build $(BUILD) --target help | grep -qw zeqimm_tool; then \
+	  $(CMAKE) --build $(BUILD) --target zeqimm_tool -j$(JOBS) && ./$(BUILD)/tools/zeqimm browse; \
+	else \
+	  echo "The tool (target zeqimm_tool) is not built yet: tools/ has no such target."; \
+	fi
+
+format:
+	@command -v clang-format >/dev/null || { echo "clang-format is not installed (apt-get install -y clang-format)"; exit 1; }
+	@files=$$(find $(FORMAT_DIRS) -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null); \
+	if [ -n "$$files" ]; then clang-format -i $$files; echo "Formatted $$(echo "$$files" | wc -l) files."; \
+	else echo "No sources to format."; fi
+
+bench:
+	@test -f bench/run.sh || { echo "bench/run.sh does not exist yet: no benchmarks to run."; exit 1; }
+	$(CMAKE) -S . -B $(BUILD_BENCH) $(CONFIGURE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DZEQ_BENCH=ON
+	$(CMAKE) --build $(BUILD_BENCH) -j$(JOBS)
+	bash bench/run.sh $(BUILD_BENCH)
+
+fuzz:
+	@test -f fuzz/run.sh || { echo "fuzz/run.sh does not exist yet: no fuzz targets to run."; exit 1; }
+	CC=clang CXX=clang++ $(CMAKE) -S . -B $(BUILD_FUZZ) $(CONFIGURE_FLAGS) -DZEQ_FUZZ=ON -DZEQ_BENCH=OFF
+	$(CMAKE) --build $(BUILD_FUZZ) -j$(JOBS)
+	bash fuzz/run.sh $(BUILD_FUZZ)
+
+clean:
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_CLANG) $(BUILD_VALGRIND) $(BUILD_BENCH) $(BUILD_FUZZ)
+	rm -f compile_commands.json
