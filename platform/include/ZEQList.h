@@ -10,10 +10,13 @@
 // (for hashable element types), so that repeated lookups in long lists stay
 // linear overall. The index maps each value to its first position; Append
 // keeps it current and every other change drops it, to be rebuilt on the
-// next lookup.
+// next lookup. A reference obtained from operator[] may be written through
+// only until the next call on the list (as with the references of a
+// std::vector), since a lookup in between would index the old value.
 #ifndef ZEQ_LIST_H
 #define ZEQ_LIST_H
 
+#include <concepts>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -35,7 +38,12 @@ class ZEQValList {
     if (iInitialCapacity > 0) _Values.reserve(static_cast<std::size_t>(iInitialCapacity));
   }
   ZEQValList(const ZEQValList& iOther) : _Values(iOther._Values) {}
-  ZEQValList(ZEQValList&& iOther) noexcept : _Values(std::move(iOther._Values)) {}
+  // The source is left empty and without an index: an index kept beside
+  // emptied values would answer for positions that no longer exist.
+  ZEQValList(ZEQValList&& iOther) noexcept : _Values(std::move(iOther._Values)) {
+    iOther._Values.clear();
+    iOther._pIndex.reset();
+  }
   ZEQValList& operator=(const ZEQValList& iOther) {
     if (this != &iOther) {
       _Values = iOther._Values;
@@ -44,8 +52,11 @@ class ZEQValList {
     return *this;
   }
   ZEQValList& operator=(ZEQValList&& iOther) noexcept {
+    if (this == &iOther) return *this;
     _Values = std::move(iOther._Values);
     _pIndex.reset();
+    iOther._Values.clear();
+    iOther._pIndex.reset();
     return *this;
   }
   virtual ~ZEQValList() = default;
@@ -68,8 +79,12 @@ class ZEQValList {
     if (_pIndex) _pIndex->try_emplace(_Values.back(), Size());
     return Size();
   }
+  // By position and up to the size on entry, so that appending a list to
+  // itself doubles it instead of reading through moved storage.
   void Append(const ZEQValList& iOther) {
-    for (const T& value : iOther._Values) Append(value);
+    const std::size_t count = iOther._Values.size();
+    _Values.reserve(_Values.size() + count);
+    for (std::size_t i = 0; i < count; ++i) Append(iOther._Values[i]);
   }
 
   // Inserts at iPosition (1 to Size()+1); 1 when done, 0 when out of range.
@@ -172,9 +187,7 @@ class ZEQValList {
     return _Spare;
   }
 
-  const auto& Index() const
-    requires ZEQHashable<T>
-  {
+  const auto& Index() const requires ZEQHashable<T> {
     if (!_pIndex) {
       _pIndex = std::make_unique<std::unordered_map<T, int>>();
       _pIndex->reserve(_Values.size());
@@ -192,8 +205,8 @@ class ZEQValList {
     template <class... A>
     void try_emplace(A&&...) {}
   };
-  using IndexPtr = std::conditional_t<ZEQHashable<T>, std::unique_ptr<std::unordered_map<T, int>>,
-                                      NoIndex>;
+  using IndexPtr =
+      std::conditional_t<ZEQHashable<T>, std::unique_ptr<std::unordered_map<T, int>>, NoIndex>;
 
   std::vector<T> _Values;
   mutable IndexPtr _pIndex{};

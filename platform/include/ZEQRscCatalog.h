@@ -30,12 +30,14 @@ class ZEQPLATFORM_API ZEQRscCatalog {
   // and makes it this instance's catalog. 1 when loaded; 0 when the file is
   // absent; -1 when the name is unsafe or the file cannot be read, is too
   // large or does not parse. A catalog already loaded under that name is
-  // replaced by the new one when it loads.
+  // replaced by the new one when it loads, and kept when it does not. After
+  // a load that does not succeed the instance has no catalog.
   int LoadRscCatalog(const char* iCatalogName, const char* iDirectory);
 
   // Reads iKey of this instance's catalog into oValue. iParams (iParamCount
   // texts, may be null) replace the placeholders "/p1", "/p2", ... of the
-  // value. 1 when found, 0 when the key or the catalog is missing.
+  // value. 1 when found, 0 when the key or the catalog is missing, -1 when
+  // the platform fails the call.
   int GetCatalogRsc(const char* iKey, ZEQString& oValue, const ZEQString* iParams,
                     int iParamCount) const;
 

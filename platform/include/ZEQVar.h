@@ -6,6 +6,7 @@
 #ifndef ZEQ_VAR_H
 #define ZEQ_VAR_H
 
+#include <cstddef>
 #include <utility>
 
 #include "ZEQBaseUnknown.h"
@@ -70,6 +71,12 @@ class ZEQVar {
 
   friend bool operator==(const ZEQVar& iA, const ZEQVar& iB) { return iA._pObject == iB._pObject; }
   friend bool operator!=(const ZEQVar& iA, const ZEQVar& iB) { return iA._pObject != iB._pObject; }
+  // Without these, `handle == nullptr` and `handle == pointer` are ambiguous
+  // between the conversions both ways.
+  friend bool operator==(const ZEQVar& iA, std::nullptr_t) { return iA._pObject == nullptr; }
+  friend bool operator!=(const ZEQVar& iA, std::nullptr_t) { return iA._pObject != nullptr; }
+  friend bool operator==(const ZEQVar& iA, T* iB) { return iA._pObject == iB; }
+  friend bool operator!=(const ZEQVar& iA, T* iB) { return iA._pObject != iB; }
 
  private:
   T* _pObject = nullptr;
