@@ -1,0 +1,420 @@
+// The two visibility checks and the process-wide cache they share.
+//
+// A check answers through an in/out flag that the caller presets with its
+// default answer; the flag is written only when a definite answer is found.
+// The cache is two parallel lists (keys, codes) that only ever grow.
+#include <string_view>
+
+#include "ZEQGetEnv.h"
+#include "ZEQIType.h"
+#include "ZEQImmMetadataEnvServices.h"
+#include "ZEQLRXNavConnectionServices.h"
+#include "ZEQLRXNavMetadataServices.h"
+#include "ZEQLRXNavUtilitiesTrace.h"
+#include "ZEQPLMCoreType.h"
+#include "ZEQPLMSearchDirectoryServices.h"
+#include "ZEQPLMTypeH.h"
+#include "ZEQRscCatalog.h"
+#include "ZEQTykPLMNavCustoAccessPublicServices.h"
+#include "ZEQTykTypeProtectedServices.h"
+#include "ZEQZorbelLevel.h"
+#include "services/ZEQImmCatalogNames.h"
+#include "services/ZEQImmServicesAccess.h"
+
+namespace {
+
+constexpr unsigned char kTrue = 1;
+constexpr unsigned char kFalse = 0;
+
+constexpr const char* kClassicLabel = "ZEQImmMetadataEnvServices::IsTypeQueriableInRsc";
+constexpr const char* kInheritedLabel = "ZEQImmMetadataEnvServices::IsTypeQueriableInRsc2";
+
+// Cache code of a type without catalog that takes its answer from its parent.
+constexpr int kCodeFromParent = -1;
+
+const char* FlagText(unsigned char iFlag) { return iFlag ? "TRUE" : "FALSE"; }
+
+void TraceExit(const char* iLabel, HRESULT iHr, unsigned char iFlag) {
+  if (!ZEQLRXNavUtilitiesTrace::GetLRXNavTrace()) return;
+  ZEQString text = ZEQString("HR= ") + ZEQLRXNavUtilitiesTrace::ConvertHRESULTToChar(iHr) +
+                   ", oIsQueriable=" + FlagText(iFlag);
+  ZEQLRXNavUtilitiesTrace::TrqTraceOUTVal(iLabel, text.ConvertToChar());
+}
+
+void TraceNoCatalog() {
+  ZEQLRXNavUtilitiesTrace::TrqTraceVal("No catalog found: ", ZEQRscCatalog::GetError());
+}
+
+// --- The cache -------------------------------------------------------------
+
+bool CacheExists() {
+  return ZEQImmServicesAccess::TypeKey() != nullptr && ZEQImmServicesAccess::TypeInfo() != nullptr;
+}
+
+// The first entry of iKey wins; a key without a code at its position is no hit.
+bool LookupCode(const ZEQString& iKey, int& oCode) {
+  if (!CacheExists()) return false;
+  const ZEQListValZEQString& keys = *ZEQImmServicesAccess::TypeKey();
+  const ZEQRawCollint& codes = *ZEQImmServicesAccess::TypeInfo();
+  int position = keys.Locate(iKey, 1);
+  if (position < 1 || position > codes.Size()) return false;
+  oCode = codes[position];
+  return true;
+}
+
+void StoreCode(const ZEQString& iKey, int iCode) {
+  if (!CacheExists()) return;
+  ZEQImmServicesAccess::TypeKey()->Append(iKey);
+  ZEQImmServicesAccess::TypeInfo()->Append(iCode);
+}
+
+// --- Catalog values --------------------------------------------------------
+
+int CodeOfValue(const ZEQString& iValue) {
+  std::string_view value = iValue.View();
+  if (value == "queriable") return 1;
+  if (value == "queriable only") return 2;
+  if (value == "filterable only") return 3;
+  return 0;
+}
+
+// One cached code serves both uses: the flag depends on iForQuery.
+unsigned char FlagOfCode(int iCode, unsigned char iForQuery) {
+  switch (iCode) {
+    case 1:
+      return kTrue;
+    case 2:
+      return iForQuery == 1 ? kTrue : kFalse;
+    case 3:
+      return iForQuery == 0 ? kTrue : kFalse;
+    default:
+      return kFalse;
+  }
+}
+
+// Loads iCatalogName from the visibility directories of iProviderName, else
+// from the platform's default location. A name that could leave its
+// directory is never handed to the platform.
+bool LocateCatalog(ZEQRscCatalog& ioCatalog, const ZEQString& iCatalogName,
+                   const ZEQString* iProviderName) {
+  if (!ZEQImmIsSafeCatalogName(iCatalogName)) return false;
+  const char* name = iCatalogName.ConvertToChar();
+  ZEQListValZEQUnicodeString directories;
+  HRESULT hr = ZEQPLMSearchDirectoryServices::GetListOfTypesVisibilityDirectories(directories,
+                                                                                  iProviderName);
+  if (SUCCEEDED(hr)) {
+    for (const ZEQUnicodeString& directory : directories) {
+      ZEQString directory8 = directory.ConvertToChar();
+      if (ioCatalog.LoadRscCatalog(name, directory8.ConvertToChar()) > 0) return true;
+      ZEQRscCatalog::UnloadRscCatalog(name);
+    }
+  }
+  // The default location reports a load by any non-zero result.
+  return ioCatalog.LoadRscCatalog(name, nullptr) != 0;
+}
+
+// False, after the "No key found: " trace, when the catalog lacks iKey. A
+// failed read counts as missing rather than as an empty value.
+bool ReadValue(const ZEQRscCatalog& iCatalog, const ZEQString& iKey, ZEQString& oValue) {
+  if (iCatalog.GetCatalogRsc(iKey.ConvertToChar(), oValue, nullptr, 0) > 0) return true;
+  ZEQLRXNavUtilitiesTrace::TrqTraceVal("No key found: ", ZEQRscCatalog::GetError());
+  return false;
+}
+
+// --- Classic check ---------------------------------------------------------
+
+// Blanks, then dashes, become underscores, so that a plain type name can
+// name a catalog.
+ZEQString NormalizedName(const ZEQString& iName) {
+  ZEQString name = iName;
+  for (const char* from : {" ", "-"}) {
+    while (name.FindPosition(from, 0) != -1) {
+      if (name.ReplaceSubString(from, "_") == 0) break;
+    }
+  }
+  return name;
+}
+
+ZEQString ConnectedProviderName() {
+  ZEQUnicodeString provider;
+  ZEQLRXNavConnectionServices::GetConnectedProvider(provider);
+  return provider.ConvertToChar();
+}
+
+// A plain type name (no modeler) must be a dictionary type, not a core type.
+bool IsPlainDictionaryType(const ZEQString& iName) {
+  if (ZEQImmServicesAccess::IsCoreType(iName) == S_OK) return false;
+  ZEQIType_var type;
+  return ZEQLRXNavMetadataServices::GetDctTypeFromType(iName, type) >= 0;
+}
+
+ZEQString ClassicCacheKey(const ZEQString* iNames, const ZEQString& iProvider) {
+  return iNames[0] + iNames[1] + iNames[2] + "@" + iProvider;
+}
+
+ZEQString ClassicBaseName(const ZEQString* iNames) {
+  if (iNames[1].IsEmpty()) return NormalizedName(iNames[2]);
+  return iNames[0].IsEmpty() ? iNames[1] : iNames[0];
+}
+
+ZEQString ClassicCatalogKey(const ZEQString* iNames) {
+  if (iNames[1].IsEmpty()) return NormalizedName(iNames[2]);
+  ZEQString modelerKey = iNames[1] + "." + iNames[2];
+  return iNames[0].IsEmpty() ? modelerKey : iNames[0] + "." + modelerKey;
+}
+
+HRESULT CheckClassic(const ZEQString* iNames, unsigned char& ioFlag, unsigned char iForQuery,
+                     ZEQPLMTypeH* iTypeH, const ZEQString* iProviderName) {
+  HRESULT hr = E_FAIL;
+  unsigned char inherited = ioFlag;
+  if (iTypeH) {
+    hr = ZEQImmMetadataEnvServices::IsTypeQueriableInRsc2(iTypeH, inherited, iForQuery,
+                                                          iProviderName);
+  }
+  if (inherited && SUCCEEDED(hr)) {
+    ioFlag = kTrue;
+    return S_OK;
+  }
+  if (ZEQZorbelLevel::NewTyping() != 0) return hr;
+
+  const ZEQString& custoName = iNames[0];
+  const ZEQString& modelerName = iNames[1];
+  const ZEQString& thirdName = iNames[2];
+  if (thirdName.IsEmpty()) return E_INVALIDARG;
+  if (modelerName.IsEmpty() && !IsPlainDictionaryType(thirdName)) return E_INVALIDARG;
+
+  ZEQString cacheKey = ClassicCacheKey(iNames, ConnectedProviderName());
+  int code = 0;
+  if (LookupCode(cacheKey, code)) {
+    ioFlag = FlagOfCode(code, iForQuery);
+    ZEQLRXNavUtilitiesTrace::TrqTrace("Type found in cache");
+    return S_OK;
+  }
+
+  ZEQString catalogName = ZEQString("PLMVisibility_") + ClassicBaseName(iNames);
+  ZEQRscCatalog catalog;
+  if (!LocateCatalog(catalog, catalogName, nullptr)) {
+    if (custoName.IsEmpty()) {
+      TraceNoCatalog();
+      return E_NOTIMPL;
+    }
+    ZEQLRXNavUtilitiesTrace::TrqTrace("Custo type not found; get info from modeler type");
+    const ZEQString modelerNames[3] = {ZEQString(), modelerName, thirdName};
+    return ZEQImmMetadataEnvServices::IsTypeQueriableInRsc(modelerNames, ioFlag, iForQuery, nullptr,
+                                                           nullptr);
+  }
+
+  ZEQString value;
+  if (ReadValue(catalog, ClassicCatalogKey(iNames), value)) {
+    code = CodeOfValue(value);
+    ioFlag = FlagOfCode(code, iForQuery);
+    hr = S_OK;
+  } else {
+    code = 0;
+    ioFlag = kFalse;
+    hr = S_FALSE;
+  }
+  ZEQRscCatalog::UnloadRscCatalog(catalogName.ConvertToChar());
+  StoreCode(cacheKey, code);
+  return hr;
+}
+
+// --- Inherited check -------------------------------------------------------
+
+// The types met on the way up from the type first asked, so that a parent
+// chain that loops back ends instead of recursing without bound.
+struct WalkStep {
+  const ZEQString& typeName;
+  const WalkStep* pChild;
+};
+
+bool IsOnWalk(const ZEQString& iName, const WalkStep* iWalk) {
+  for (const WalkStep* step = iWalk; step; step = step->pChild) {
+    if (step->typeName == iName) return true;
+  }
+  return false;
+}
+
+// Read the first time a type without catalog is met, then kept.
+struct InheritanceSettings {
+  bool newTyping;
+  bool inheritAlways;
+};
+
+const InheritanceSettings& GetInheritanceSettings() {
+  static const InheritanceSettings settings = {ZEQZorbelLevel::NewTyping() != 0,
+                                               ZEQGetEnv("V2_VISIBILITY_INHERITANCE") != nullptr};
+  return settings;
+}
+
+bool InheritanceApplies(const ZEQIType_var& iType) {
+  const InheritanceSettings& settings = GetInheritanceSettings();
+  if (!settings.newTyping || settings.inheritAlways) return true;
+  if (ZEQTykPLMNavCustoAccessPublicServices::IsACustoType(iType) != 1) return false;
+  ZEQLRXNavUtilitiesTrace::TrqTrace(
+      "V2 Modelar type specialization or top type found; takes value from parent type");
+  return true;
+}
+
+bool IsTopType(const ZEQString& iName) {
+  return ZEQImmServicesAccess::IsCoreType(iName) == S_OK || iName == "RelationType" ||
+         iName == "BusinessType";
+}
+
+ZEQString LateTypeName(const ZEQUnicodeString& iTypeName) {
+  ZEQUnicodeString lateName;
+  ZEQTykTypeProtectedServices::GenerateNameFromLateType(iTypeName, lateName, 1);
+  return lateName.ConvertToChar();
+}
+
+ZEQString ProviderForKey(const ZEQString* iProviderName) {
+  if (iProviderName && !iProviderName->IsEmpty()) return *iProviderName;
+  return ConnectedProviderName();
+}
+
+HRESULT CheckInherited(ZEQPLMTypeH* iTypeH, unsigned char& ioFlag, unsigned char iForQuery,
+                       const ZEQString* iProviderName, const WalkStep* iWalk);
+
+// Asks the parent of ioType, which the parent then replaces. E_NOTIMPL, flag
+// untouched, when no parent gives an answer.
+HRESULT AskParent(ZEQIType_var& ioType, unsigned char& ioFlag, unsigned char iForQuery,
+                  const ZEQString* iProviderName, const WalkStep& iWalk) {
+  ZEQIType_var parent;
+  if (ioType) ioType->GetParentType(parent);
+  if (parent) {
+    ZEQLRXNavUtilitiesTrace::TrqTrace("Custo type not found; get info from modeler type");
+    ZEQString parentName = parent->GetTypeName().ConvertToChar();
+    ioType = parent;
+    if (!IsTopType(parentName) && !IsOnWalk(parentName, &iWalk)) {
+      ZEQPLMTypeH parentH(ioType.Get());
+      unsigned char parentFlag = ioFlag;
+      HRESULT hr = CheckInherited(&parentH, parentFlag, iForQuery, iProviderName, &iWalk);
+      if (SUCCEEDED(hr)) {
+        ioFlag = parentFlag;
+        return hr;
+      }
+    }
+  }
+  TraceNoCatalog();
+  return E_NOTIMPL;
+}
+
+HRESULT CheckInheritedBody(ZEQPLMTypeH* iTypeH, unsigned char& ioFlag, unsigned char iForQuery,
+                           const ZEQString* iProviderName, const WalkStep* iWalk) {
+  if (!iTypeH || iTypeH->IsNull()) return E_FAIL;
+
+  ZEQIType* rawType = nullptr;
+  iTypeH->GetIType(rawType);
+  ZEQIType_var type;
+  type.Attach(rawType);
+  ZEQUnicodeString typeName16 = type ? type->GetTypeName() : ZEQUnicodeString();
+  ZEQString typeName = typeName16.ConvertToChar();
+  ZEQString lateName = LateTypeName(typeName16);
+  ZEQString cacheKey = lateName + "@V2@" + ProviderForKey(iProviderName);
+  const WalkStep walk = {typeName, iWalk};
+
+  int code = 0;
+  bool fromCache = LookupCode(cacheKey, code);
+  if (fromCache) {
+    ioFlag = FlagOfCode(code, iForQuery);
+    if (code != kCodeFromParent) {
+      ZEQLRXNavUtilitiesTrace::TrqTrace("Type found in cache");
+      return S_OK;
+    }
+    return AskParent(type, ioFlag, iForQuery, iProviderName, walk);
+  }
+
+  ZEQString catalogName = ZEQString("PLMVisibility_") + lateName;
+  ZEQRscCatalog catalog;
+  if (!LocateCatalog(catalog, catalogName, iProviderName)) {
+    if (!InheritanceApplies(type)) {
+      TraceNoCatalog();
+      StoreCode(cacheKey, 0);
+      return E_NOTIMPL;
+    }
+    HRESULT hr = AskParent(type, ioFlag, iForQuery, iProviderName, walk);
+    StoreCode(cacheKey, kCodeFromParent);
+    return hr;
+  }
+
+  HRESULT hr = S_FALSE;
+  ZEQString value;
+  code = 0;
+  if (ReadValue(catalog, lateName, value)) {
+    code = CodeOfValue(value);
+    ioFlag = FlagOfCode(code, iForQuery);
+    hr = S_OK;
+  }
+  ZEQRscCatalog::UnloadRscCatalog(catalogName.ConvertToChar());
+  StoreCode(cacheKey, code);
+  return hr;
+}
+
+HRESULT CheckInherited(ZEQPLMTypeH* iTypeH, unsigned char& ioFlag, unsigned char iForQuery,
+                       const ZEQString* iProviderName, const WalkStep* iWalk) {
+  HRESULT hr = CheckInheritedBody(iTypeH, ioFlag, iForQuery, iProviderName, iWalk);
+  TraceExit(kInheritedLabel, hr, ioFlag);
+  return hr;
+}
+
+}  // namespace
+
+ZEQImmMetadataEnvServices& ZEQImmMetadataEnvServices::operator=(const ZEQImmMetadataEnvServices&) {
+  return *this;
+}
+
+ZEQImmMetadataEnvServices& ZEQImmMetadataEnvServices::operator=(ZEQImmMetadataEnvServices&&) {
+  return *this;
+}
+
+HRESULT ZEQImmMetadataEnvServices::IsTypeQueriableInRsc(const ZEQString* const iTypeNames,
+                                                        unsigned char& oIsQueriable,
+                                                        unsigned char iForQuery,
+                                                        ZEQPLMTypeH* iTypeH,
+                                                        const ZEQString* iProviderName) {
+  // A missing name array is treated as three empty names: refused below.
+  const ZEQString noNames[3];
+  const ZEQString* names = iTypeNames ? iTypeNames : noNames;
+  if (ZEQLRXNavUtilitiesTrace::GetLRXNavTrace()) {
+    ZEQString text = names[0] + ", " + names[1] + ", " + names[2] + ", " + FlagText(oIsQueriable);
+    ZEQLRXNavUtilitiesTrace::TrqTraceINVal(kClassicLabel, text.ConvertToChar());
+  }
+  HRESULT hr = CheckClassic(names, oIsQueriable, iForQuery, iTypeH, iProviderName);
+  TraceExit(kClassicLabel, hr, oIsQueriable);
+  return hr;
+}
+
+HRESULT ZEQImmMetadataEnvServices::IsTypeQueriableInRsc2(ZEQPLMTypeH* iTypeH,
+                                                         unsigned char& oIsQueriable,
+                                                         unsigned char iForQuery,
+                                                         const ZEQString* iProviderName) {
+  return CheckInherited(iTypeH, oIsQueriable, iForQuery, iProviderName, nullptr);
+}
+
+HRESULT ZEQImmMetadataEnvServices::IsCoreType(const ZEQString& iTypeName) {
+  if (iTypeName.CastToCharPtr() == nullptr) return E_INVALIDARG;
+  for (const char* coreType : {ZEQPLMTypeId_PLMCoreReference, ZEQPLMTypeId_PLMCoreInstance,
+                               ZEQPLMTypeId_PLMCoreRepReference, ZEQPLMTypeId_PLMCoreRepInstance,
+                               ZEQPLMTypeId_PLMConnection, ZEQPLMTypeId_PLMPort}) {
+    if (iTypeName.View() == coreType) return S_OK;
+  }
+  return S_FALSE;
+}
+
+ZEQString ZEQImmMetadataEnvServices::_GetCoreType(ZEQPLMCoreType iCoreType) {
+  switch (iCoreType) {
+    case ZEQPLMCoreType_Reference:
+      return ZEQPLMTypeId_PLMCoreReference;
+    case ZEQPLMCoreType_Instance:
+      return ZEQPLMTypeId_PLMCoreInstance;
+    case ZEQPLMCoreType_RepReference:
+      return ZEQPLMTypeId_PLMCoreRepReference;
+    case ZEQPLMCoreType_RepInstance:
+      return ZEQPLMTypeId_PLMCoreRepInstance;
+    case ZEQPLMCoreType_Connection:
+      return ZEQPLMTypeId_PLMConnection;
+    case ZEQPLMCoreType_Port:
+      return ZEQPLMTypeId_PLMPort;
+  }
+  return ZEQString();
+}
