@@ -10,7 +10,9 @@
 #include "ZEQIType.h"
 #include "tree/ZEQImmBaseNode.h"
 
+class ZEQImmEnvNode;
 class ZEQPLMEnvironment;
+class ZEQPLMType;
 
 class ZEQImmDomainNode : public ZEQImmBaseNode {
   ZEQIMM_DECLARE_CLASS()
@@ -26,9 +28,27 @@ class ZEQImmDomainNode : public ZEQImmBaseNode {
   ~ZEQImmDomainNode() override;
 
  private:
+  friend class ZEQImmDomainNodeAccess;  // tests
+
   HRESULT BuildClassicChildren();
   HRESULT BuildDictionaryChildren();
   void SortByPreferredTypes(ZEQListValZEQIType_var& ioTypes);
+
+  // The root, or null when the parent is not one.
+  ZEQImmEnvNode* GetRoot() const;
+  // The classic listing's call for one modeler and the core type at
+  // iCorePosition.
+  HRESULT ListUsableTypes(const ZEQString& iModeler, const ZEQListValZEQString& iCoreTypes,
+                          int iCorePosition, ZEQListPtrZEQPLMType& oTypes);
+  // Classic listing: appends a node for each type the check leaves visible.
+  void AppendVisibleTypes(const ZEQListPtrZEQPLMType& iTypes, ZEQImmEnvNode* iRoot);
+  // Dictionary listing: converts, checks and traces each platform type once.
+  void AppendDictionaryTypes(const ZEQListValZEQIType_var& iTypes, ZEQImmEnvNode* iRoot,
+                             HRESULT& ioStatus);
+  // Creates a type node and appends it; nothing on allocation failure.
+  void AppendTypeNode(ZEQPLMType* iType);
+  // Ends a listing: counts the children when some were made.
+  HRESULT FinishListing(HRESULT iStatus);
 
   ZEQPLMEnvironment* _pObject;
 };
