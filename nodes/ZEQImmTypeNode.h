@@ -5,7 +5,9 @@
 // cursor, and its deployment extension nodes, built only when the tree
 // supports them.
 //
-// Holds one reference to its platform type and one to each extension node.
+// Holds one reference to its platform type and one to each extension and
+// deployment extension node. The slots of both node collections hold
+// ZEQImmBaseNode pointers (always type-node kinds).
 #ifndef ZEQ_IMM_TYPE_NODE_H
 #define ZEQ_IMM_TYPE_NODE_H
 
@@ -66,6 +68,13 @@ class ZEQImmTypeNode : public ZEQImmBaseNode {
   void MakeExtensionNode(ZEQPLMType* iExtensionType);
   // Filters and appends the extension types of iList; releases each entry.
   void AppendVisibleExtensions(ZEQListPtrZEQPLMType& iList, ZEQImmEnvNode* iRoot);
+  // The extension node in slot iSlot, or null.
+  ZEQImmTypeNode* ExtensionAt(int iSlot) const;
+  // Slot of the first extension node with that internal or display name, 0
+  // when none: name lists skip unnamed nodes, so their positions may not be
+  // slot positions.
+  int ExtensionSlotOfName(const ZEQString& iName) const;
+  int ExtensionSlotOfNLSName(const ZEQUnicodeString& iNLSName) const;
 
   ZEQPLMType* _pObject;
   short _Mask;
