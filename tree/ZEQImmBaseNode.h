@@ -22,8 +22,7 @@ class ZEQImmBaseNode : public ZEQBaseUnknown {
   ZEQIMM_DECLARE_CLASS()
 
  public:
-  ZEQImmBaseNode(const ZEQString* iName, const ZEQUnicodeString* iNLSName,
-                 ZEQImmBaseNode* iParent);
+  ZEQImmBaseNode(const ZEQString* iName, const ZEQUnicodeString* iNLSName, ZEQImmBaseNode* iParent);
   ZEQImmBaseNode(ZEQPLMBaseObject* iObject, ZEQImmBaseNode* iParent);
 
   // Virtual operations, in slot order.
@@ -48,6 +47,16 @@ class ZEQImmBaseNode : public ZEQBaseUnknown {
   int GetChildObjects(ZEQListPtrZEQBaseUnknown*& ioList);
   HRESULT RemoveChild(const ZEQString& iName);
 
+  // Slot access to the child collection, for readers that must pair each
+  // child with its own data (the name lists skip children without a name).
+  // A slot outside the collection, or one not created yet, gives null; no
+  // reference is added. Nothing is built.
+  int GetChildSlotCount() const { return _plChildren ? _plChildren->Size() : 0; }
+  ZEQImmBaseNode* GetChildAt(int iPosition) const {
+    const ZEQRawCollPV* children = _plChildren;
+    return children ? static_cast<ZEQImmBaseNode*>((*children)[iPosition]) : nullptr;
+  }
+
  protected:
   ~ZEQImmBaseNode() override;
 
@@ -59,6 +68,16 @@ class ZEQImmBaseNode : public ZEQBaseUnknown {
   // iCapacity when absent. The collection takes over the child's reference.
   void AppendChild(ZEQImmBaseNode* iChild, int iCapacity);
 
+ private:
+  // The child index designated by a position in _plChildNames or
+  // _plChildNLSNames (0 when none): a list derived from the children skips
+  // those without a name, so its positions may not number the children.
+  int ChildIndexOfName(int iPosition, const ZEQString& iName) const;
+  int ChildIndexOfNLSName(int iPosition, const ZEQUnicodeString& iNLSName);
+  // Appends the display names of the created children to _plChildNLSNames.
+  void FillChildNLSNames();
+
+ protected:
   ZEQString* _pName;
   ZEQUnicodeString* _pNLSName;
   ZEQImmBaseNode* _pParent;
