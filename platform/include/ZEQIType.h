@@ -27,7 +27,10 @@ class ZEQPLATFORM_API ZEQIType : public ZEQBaseUnknown {
   virtual HRESULT GetParentType(ZEQIType_var& oParent) const = 0;
   virtual HRESULT ListRelatedTypes(ZEQListValZEQIType_var& oTypes) const = 0;
 
-  // The inert object that a null handle yields.
+  // The inert object that a null handle yields: every operation fails,
+  // AddRef and Release do nothing. It is made when the platform loads and
+  // lives as long as the process, so it is part of every start value of
+  // ZEQBaseUnknown::LiveObjectCount.
   static ZEQIType& NullObject();
 
  protected:

@@ -13,6 +13,10 @@ class ZEQPLATFORM_API ZEQITypeDictionary : public ZEQBaseUnknown {
   // Appends the types of the named packages.
   virtual HRESULT ListTypesInPackages(const ZEQListValZEQUnicodeString& iPackages,
                                       ZEQListValZEQIType_var& oTypes, int iFlag) = 0;
+  // The inert object that a null handle yields: every operation fails,
+  // AddRef and Release do nothing. It is made when the platform loads and
+  // lives as long as the process, so it is part of every start value of
+  // ZEQBaseUnknown::LiveObjectCount.
   static ZEQITypeDictionary& NullObject();
 
  protected:

@@ -14,6 +14,10 @@ class ZEQPLATFORM_API ZEQITypeDictionaryInternal : public ZEQITypeDictionary {
   // Appends the types related to iType.
   virtual HRESULT CollectRelatedTypes(const ZEQIType_var& iType, ZEQListValZEQIType_var& oTypes,
                                       unsigned char iFlag) = 0;
+  // The inert object that a null handle yields: every operation fails,
+  // AddRef and Release do nothing. It is made when the platform loads and
+  // lives as long as the process, so it is part of every start value of
+  // ZEQBaseUnknown::LiveObjectCount.
   static ZEQITypeDictionaryInternal& NullObject();
 
  protected:

@@ -8,13 +8,26 @@
 //
 // Journal: while on, every platform operation appends one entry: the
 // operation's name ("ZEQPLMEnvironment::GetUsableTypes") and its main
-// arguments joined with ", ". Off, it costs one branch.
+// arguments joined with ", " in parentheses. Off, it costs one branch.
+// Arguments as written: an operation on an object (type, attribute,
+// environment, dictionary type, type handle) has the object's identifier or
+// name first, "ZEQPLMType::ListAttributes(TypeA, 64)"; GetId of every
+// object is "ZEQPLMBaseObject::GetId(<its identifier>)"; a null pointer or
+// handle is "null"; a repository is its provider ("null" for a null one); a
+// type identifier is "core/modeler/custo"; a list is "[a, b]".
+//
+// A platform call does not call other platform operations, so the journal
+// holds exactly the calls that the caller made.
 //
 // Faults: a rule names an operation (the same name as in the journal) and
 // says what the matching call does instead of its work: fail with an HRESULT,
 // or succeed with nothing (a null object, an empty list). A rule applies to
 // every matching call, to the n-th one only (1-based, counted per rule), or
-// to calls whose first argument equals a given text.
+// to calls whose first argument equals a given text (the object's identifier
+// for an operation on an object). With argument and nth both given, the n-th
+// call with that argument is the one. An operation that returns an int (such
+// as IsZorbelActivated, IsVisible, NewTyping) gives 0 for Fail and Empty; a
+// scalar output that has no empty value (GetCoreType's) is left as it was.
 #ifndef ZEQ_STAND_IN_H
 #define ZEQ_STAND_IN_H
 
@@ -26,11 +39,11 @@
 #include "ZEQTypes.h"
 
 struct ZEQFault {
-  std::string operation;
+  std::string operation{};
   enum class Action { Fail, Empty } action = Action::Fail;
-  HRESULT hr = E_FAIL;   // for Fail
-  int nth = 0;           // 0: every matching call
-  std::string argument;  // "" : any argument
+  HRESULT hr = E_FAIL;     // for Fail
+  int nth = 0;             // 0: every matching call
+  std::string argument{};  // "" : any argument
 };
 
 class ZEQPLATFORM_API ZEQStandIn {

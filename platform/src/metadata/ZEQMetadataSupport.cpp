@@ -1,0 +1,118 @@
+// Class descriptions of the metadata interfaces and the helpers shared by
+// the metadata services.
+#include <new>
+
+#include "ZEQCallHook.h"
+#include "ZEQMetaClass.h"
+#include "metadata/ZEQMetadataObjects.h"
+#include "standin/ZEQStandInState.h"
+
+namespace zeq_metadata {
+
+namespace {
+
+ZEQMetaClass* Register(const char* iName, const ZEQMetaClass* iBase) {
+  qfn::internal::om_guard guard;
+  return qfn::internal::fct_RetrieveMetaObject(iName, ZEQTypeOfClass_Interface, iBase, "ZEQNull",
+                                               "ZEQStandIn", 0);
+}
+
+template <class List>
+std::string JoinList(const List* iList) {
+  if (iList == nullptr) return "null";
+  std::string text = "[";
+  bool first = true;
+  for (const auto& value : *iList) {
+    if (!first) text += ", ";
+    text += zeq_internal::ToText(value);
+    first = false;
+  }
+  return text + "]";
+}
+
+}  // namespace
+
+#define ZEQ_INTERFACE_META(Function, Name, Base)               \
+  ZEQMetaClass* Function() {                                   \
+    static ZEQMetaClass* const s_pMeta = Register(Name, Base); \
+    return s_pMeta;                                            \
+  }
+
+ZEQ_INTERFACE_META(MetaPLMBaseObject, "ZEQPLMBaseObject", ZEQBaseUnknown::MetaObject())
+ZEQ_INTERFACE_META(MetaPLMType, "ZEQPLMType", MetaPLMBaseObject())
+ZEQ_INTERFACE_META(MetaPLMAttribute, "ZEQPLMAttribute", MetaPLMBaseObject())
+ZEQ_INTERFACE_META(MetaPLMEnvironment, "ZEQPLMEnvironment", MetaPLMBaseObject())
+ZEQ_INTERFACE_META(MetaCompMetaDataService, "ZEQIPLMCompMetaDataService",
+                   ZEQBaseUnknown::MetaObject())
+ZEQ_INTERFACE_META(MetaIType, "ZEQIType", ZEQBaseUnknown::MetaObject())
+ZEQ_INTERFACE_META(MetaITypeDictionary, "ZEQITypeDictionary", ZEQBaseUnknown::MetaObject())
+ZEQ_INTERFACE_META(MetaITypeDictionaryInternal, "ZEQITypeDictionaryInternal", MetaITypeDictionary())
+ZEQ_INTERFACE_META(MetaIAdpType, "ZEQIAdpType", ZEQBaseUnknown::MetaObject())
+ZEQ_INTERFACE_META(MetaIAdpExtType, "ZEQIAdpExtType", MetaIAdpType())
+
+#undef ZEQ_INTERFACE_META
+
+EntryRef ResolveType(const ZEQPLMType* iType) {
+  if (iType == nullptr) return {};
+  if (const auto* own = dynamic_cast<const PLMType*>(iType)) {
+    return {own->Snapshot(), own->Index()};
+  }
+  ZEQString id;
+  if (FAILED(iType->GetId(id))) return {};
+  ZEQSnapshotPtr snapshot = zeq_standin::CurrentSnapshot();
+  if (!snapshot) return {};
+  int index = snapshot->FindType(id.View());
+  return {std::move(snapshot), index};
+}
+
+EntryRef ResolveDictType(const ZEQIType* iType) {
+  if (iType == nullptr) return {};
+  if (const auto* own = dynamic_cast<const DictType*>(iType)) {
+    return {own->Snapshot(), own->Index()};
+  }
+  ZEQSnapshotPtr snapshot = zeq_standin::CurrentSnapshot();
+  if (!snapshot) return {};
+  int index = snapshot->FindDictType(iType->GetTypeName().ConvertToChar().View());
+  return {std::move(snapshot), index};
+}
+
+std::string TypeText(const ZEQPLMType* iType) {
+  if (iType == nullptr) return "null";
+  if (const auto* own = dynamic_cast<const PLMType*>(iType)) return own->Entry().id;
+  ZEQString id;
+  iType->GetId(id);
+  return id.Std();
+}
+
+std::string DictTypeText(const ZEQIType* iType) {
+  if (iType == nullptr) return "null";
+  if (const auto* own = dynamic_cast<const DictType*>(iType)) return own->Entry().name;
+  return iType->GetTypeName().ConvertToChar().Std();
+}
+
+std::string ListText(const ZEQListValZEQString* iList) { return JoinList(iList); }
+std::string ListText(const ZEQListValZEQUnicodeString* iList) { return JoinList(iList); }
+
+void AppendTypes(const ZEQSnapshotPtr& iSnapshot, const std::vector<int>& iPositions,
+                 ZEQListPtrZEQPLMType& oTypes) {
+  for (int position : iPositions) oTypes.Append(PLMType::Create(iSnapshot, position));
+}
+
+void AppendDictTypes(const ZEQSnapshotPtr& iSnapshot, const std::vector<int>& iPositions,
+                     ZEQListValZEQIType_var& oTypes) {
+  for (int position : iPositions) oTypes.Append(DictType::CreateVar(iSnapshot, position));
+}
+
+ZEQListPtrZEQPLMAttribute* NewAttributeList(const ZEQSnapshotPtr& iSnapshot, int iType,
+                                            short iMask) {
+  const auto& attributes = iSnapshot->TypeAt(iType).attributes;
+  auto* list = new (std::nothrow) ZEQListPtrZEQPLMAttribute(static_cast<int>(attributes.size()));
+  if (list == nullptr) return nullptr;
+  for (std::size_t i = 0; i < attributes.size(); ++i) {
+    if ((attributes[i].mask & iMask) == 0) continue;
+    list->Append(PLMAttribute::Create(iSnapshot, iType, static_cast<int>(i)));
+  }
+  return list;
+}
+
+}  // namespace zeq_metadata

@@ -1,0 +1,627 @@
+#include "ZEQModelLoader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+// The file's keys keep their order so that the first problem reported is the
+// first one in the file.
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+enum class Kind { Type, DictType, Provider, Modeler };
+
+const char* KindText(Kind iKind) {
+  switch (iKind) {
+    case Kind::Type:
+      return "type";
+    case Kind::DictType:
+      return "dictionary type";
+    case Kind::Provider:
+      return "provider";
+    case Kind::Modeler:
+      return "modeler";
+  }
+  return "entry";
+}
+
+struct Reference {
+  std::string pointer;
+  Kind kind;
+  std::string name;
+};
+
+std::string Quoted(const std::string& iText) { return "\"" + iText + "\""; }
+
+// RFC 6901 escaping of one reference token.
+std::string Token(const std::string& iKey) {
+  std::string token;
+  for (char c : iKey) {
+    if (c == '~') {
+      token += "~0";
+    } else if (c == '/') {
+      token += "~1";
+    } else {
+      token += c;
+    }
+  }
+  return token;
+}
+
+std::string At(const std::string& iPointer, const std::string& iKey) {
+  return iPointer + "/" + Token(iKey);
+}
+
+std::string At(const std::string& iPointer, std::size_t iIndex) {
+  return iPointer + "/" + std::to_string(iIndex);
+}
+
+// Walks the document into a ZEQModel. The first problem met is kept; later
+// ones are not looked for.
+class Reader {
+ public:
+  Reader(const std::string& iFile, const std::string& iBaseDirectory)
+      : _File(iFile), _BaseDirectory(iBaseDirectory) {}
+
+  bool ReadModel(const Json& iRoot, ZEQModel& oModel);
+  const std::string& Error() const { return _Error; }
+
+ private:
+  bool Fail(const std::string& iPointer, const std::string& iProblem) {
+    if (_Error.empty())
+      _Error = _File + ": " + (iPointer.empty() ? "/" : iPointer) + ": " + iProblem;
+    return false;
+  }
+
+  bool ExpectObject(const Json& iValue, const std::string& iPointer) {
+    return iValue.is_object() || Fail(iPointer, "expected an object");
+  }
+  bool ExpectArray(const Json& iValue, const std::string& iPointer) {
+    return iValue.is_array() || Fail(iPointer, "expected an array");
+  }
+  bool ReadString(const Json& iValue, const std::string& iPointer, std::string& oText) {
+    if (!iValue.is_string()) return Fail(iPointer, "expected a string");
+    oText = iValue.get<std::string>();
+    return true;
+  }
+  bool ReadName(const Json& iValue, const std::string& iPointer, std::string& oText) {
+    if (!ReadString(iValue, iPointer, oText)) return false;
+    return !oText.empty() || Fail(iPointer, "expected a non-empty identifier");
+  }
+  bool ReadBool(const Json& iValue, const std::string& iPointer, bool& oFlag) {
+    if (!iValue.is_boolean()) return Fail(iPointer, "expected true or false");
+    oFlag = iValue.get<bool>();
+    return true;
+  }
+  bool ReadInt(const Json& iValue, const std::string& iPointer, int& oNumber);
+  bool ReadStrings(const Json& iValue, const std::string& iPointer,
+                   std::vector<std::string>& oTexts);
+  // A list of references; "" stands for a null entry.
+  bool ReadReferences(const Json& iValue, const std::string& iPointer, Kind iKind,
+                      std::vector<std::string>& oNames);
+  void Refer(const std::string& iPointer, Kind iKind, const std::string& iName) {
+    if (!iName.empty()) _References.push_back({iPointer, iKind, iName});
+  }
+  bool ReadDirectories(const Json& iValue, const std::string& iPointer,
+                       std::vector<std::string>& oDirectories);
+  bool Unknown(const std::string& iPointer, const std::string& iKey) {
+    return Fail(At(iPointer, iKey), "unknown key");
+  }
+  bool Require(const Json& iObject, const std::string& iPointer, const char* iKey) {
+    return iObject.contains(iKey) || Fail(iPointer, std::string("missing key ") + Quoted(iKey));
+  }
+  bool Define(Kind iKind, const std::string& iName, const std::string& iPointer);
+
+  template <class Entry, class F>
+  bool ReadEntries(const Json& iValue, const std::string& iPointer, std::vector<Entry>& oEntries,
+                   F&& iReadEntry);
+
+  bool ReadProvider(const Json& iValue, const std::string& iPointer, ZEQModelProvider& oProvider);
+  bool ReadEnvironment(const Json& iValue, const std::string& iPointer,
+                       ZEQModelEnvironment& oEnvironment);
+  bool ReadUsableTypes(const Json& iValue, const std::string& iPointer,
+                       ZEQModelEnvironment& oEnvironment);
+  bool ReadUsableExtensions(const Json& iValue, const std::string& iPointer,
+                            ZEQModelEnvironment& oEnvironment);
+  bool ReadModeler(const Json& iValue, const std::string& iPointer, ZEQModelModeler& oModeler);
+  bool ReadType(const Json& iValue, const std::string& iPointer, ZEQModelType& oType);
+  bool ReadCoreType(const Json& iValue, const std::string& iPointer, int& oCoreType);
+  bool ReadAttribute(const Json& iValue, const std::string& iPointer,
+                     ZEQModelAttribute& oAttribute);
+  bool ReadDictType(const Json& iValue, const std::string& iPointer, ZEQModelDictType& oType);
+
+  bool CheckReferences(const ZEQModel& iModel);
+  bool CheckParentLoops(const ZEQModel& iModel);
+
+  std::string _File;
+  std::string _BaseDirectory;
+  std::string _Error;
+  std::vector<Reference> _References;
+  std::unordered_map<int, std::unordered_map<std::string, std::string>>
+      _Defined;                                                   // kind -> name -> pointer
+  std::unordered_map<std::string, std::string> _EnvironmentKeys;  // id+provider -> pointer
+  std::unordered_map<std::string, std::string> _DictTypePointers;
+};
+
+bool Reader::ReadInt(const Json& iValue, const std::string& iPointer, int& oNumber) {
+  if (!iValue.is_number_integer()) return Fail(iPointer, "expected an integer");
+  if (iValue.is_number_unsigned()) {
+    auto number = iValue.get<std::uint64_t>();
+    if (number > static_cast<std::uint64_t>(INT32_MAX))
+      return Fail(iPointer, "integer out of range");
+    oNumber = static_cast<int>(number);
+    return true;
+  }
+  auto number = iValue.get<std::int64_t>();
+  if (number < INT32_MIN || number > INT32_MAX) return Fail(iPointer, "integer out of range");
+  oNumber = static_cast<int>(number);
+  return true;
+}
+
+bool Reader::ReadStrings(const Json& iValue, const std::string& iPointer,
+                         std::vector<std::string>& oTexts) {
+  if (!ExpectArray(iValue, iPointer)) return false;
+  oTexts.clear();
+  oTexts.reserve(iValue.size());
+  for (std::size_t i = 0; i < iValue.size(); ++i) {
+    std::string text;
+    if (!ReadString(iValue[i], At(iPointer, i), text)) return false;
+    oTexts.push_back(std::move(text));
+  }
+  return true;
+}
+
+bool Reader::ReadReferences(const Json& iValue, const std::string& iPointer, Kind iKind,
+                            std::vector<std::string>& oNames) {
+  if (!ReadStrings(iValue, iPointer, oNames)) return false;
+  for (std::size_t i = 0; i < oNames.size(); ++i) Refer(At(iPointer, i), iKind, oNames[i]);
+  return true;
+}
+
+bool Reader::ReadDirectories(const Json& iValue, const std::string& iPointer,
+                             std::vector<std::string>& oDirectories) {
+  if (!ReadStrings(iValue, iPointer, oDirectories)) return false;
+  for (std::size_t i = 0; i < oDirectories.size(); ++i) {
+    if (oDirectories[i].empty()) return Fail(At(iPointer, i), "expected a non-empty path");
+    std::filesystem::path path(oDirectories[i]);
+    if (path.is_relative()) path = std::filesystem::path(_BaseDirectory) / path;
+    oDirectories[i] = std::filesystem::absolute(path).lexically_normal().string();
+  }
+  return true;
+}
+
+bool Reader::Define(Kind iKind, const std::string& iName, const std::string& iPointer) {
+  auto [slot, added] = _Defined[static_cast<int>(iKind)].try_emplace(iName, iPointer);
+  if (added) return true;
+  return Fail(iPointer, std::string("duplicate ") + KindText(iKind) + " " + Quoted(iName) +
+                            " (first defined at " + slot->second + ")");
+}
+
+template <class Entry, class F>
+bool Reader::ReadEntries(const Json& iValue, const std::string& iPointer,
+                         std::vector<Entry>& oEntries, F&& iReadEntry) {
+  if (!ExpectArray(iValue, iPointer)) return false;
+  oEntries.clear();
+  oEntries.reserve(iValue.size());
+  for (std::size_t i = 0; i < iValue.size(); ++i) {
+    Entry entry;
+    if (!(this->*iReadEntry)(iValue[i], At(iPointer, i), entry)) return false;
+    oEntries.push_back(std::move(entry));
+  }
+  return true;
+}
+
+bool Reader::ReadModel(const Json& iRoot, ZEQModel& oModel) {
+  if (!ExpectObject(iRoot, "")) return false;
+  for (const auto& [key, value] : iRoot.items()) {
+    std::string pointer = At("", key);
+    bool ok = true;
+    if (key == "connectedProvider") {
+      ok = ReadString(value, pointer, oModel.connectedProvider);
+      Refer(pointer, Kind::Provider, oModel.connectedProvider);
+    } else if (key == "providers") {
+      ok = ReadEntries(value, pointer, oModel.providers, &Reader::ReadProvider);
+    } else if (key == "visibilityDirectories") {
+      ok = ReadDirectories(value, pointer, oModel.visibilityDirectories);
+    } else if (key == "zorbel") {
+      ok = ReadBool(value, pointer, oModel.zorbel);
+    } else if (key == "newTyping") {
+      ok = ReadBool(value, pointer, oModel.newTyping);
+    } else if (key == "hasMetaDataService") {
+      ok = ReadBool(value, pointer, oModel.hasMetaDataService);
+    } else if (key == "hasDictionary") {
+      ok = ReadBool(value, pointer, oModel.hasDictionary);
+    } else if (key == "environments") {
+      ok = ReadEntries(value, pointer, oModel.environments, &Reader::ReadEnvironment);
+    } else if (key == "modelers") {
+      ok = ReadEntries(value, pointer, oModel.modelers, &Reader::ReadModeler);
+    } else if (key == "types") {
+      ok = ReadEntries(value, pointer, oModel.types, &Reader::ReadType);
+    } else if (key == "dictTypes") {
+      ok = ReadEntries(value, pointer, oModel.dictTypes, &Reader::ReadDictType);
+    } else if (key == "packages") {
+      ok = ReadStrings(value, pointer, oModel.packages);
+    } else {
+      ok = Unknown("", key);
+    }
+    if (!ok) return false;
+  }
+  return CheckReferences(oModel) && CheckParentLoops(oModel);
+}
+
+bool Reader::ReadProvider(const Json& iValue, const std::string& iPointer,
+                          ZEQModelProvider& oProvider) {
+  if (!ExpectObject(iValue, iPointer) || !Require(iValue, iPointer, "name")) return false;
+  for (const auto& [key, value] : iValue.items()) {
+    std::string pointer = At(iPointer, key);
+    bool ok = true;
+    if (key == "name") {
+      ok = ReadName(value, pointer, oProvider.name) &&
+           Define(Kind::Provider, oProvider.name, iPointer);
+    } else if (key == "connected") {
+      ok = ReadBool(value, pointer, oProvider.connected);
+    } else if (key == "visibilityDirectories") {
+      ok = ReadDirectories(value, pointer, oProvider.visibilityDirectories);
+    } else {
+      ok = Unknown(iPointer, key);
+    }
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool Reader::ReadEnvironment(const Json& iValue, const std::string& iPointer,
+                             ZEQModelEnvironment& oEnvironment) {
+  if (!ExpectObject(iValue, iPointer) || !Require(iValue, iPointer, "id")) return false;
+  for (const auto& [key, value] : iValue.items()) {
+    std::string pointer = At(iPointer, key);
+    bool ok = true;
+    if (key == "id") {
+      ok = ReadName(value, pointer, oEnvironment.id);
+    } else if (key == "nls") {
+      ok = ReadString(value, pointer, oEnvironment.nls);
+    } else if (key == "provider") {
+      ok = ReadString(value, pointer, oEnvironment.provider);
+      Refer(pointer, Kind::Provider, oEnvironment.provider);
+    } else if (key == "usableModelers") {
+      ok = ReadReferences(value, pointer, Kind::Modeler, oEnvironment.usableModelers);
+    } else if (key == "usableTypes") {
+      ok = ReadUsableTypes(value, pointer, oEnvironment);
+    } else if (key == "usableExtensions") {
+      ok = ReadUsableExtensions(value, pointer, oEnvironment);
+    } else {
+      ok = Unknown(iPointer, key);
+    }
+    if (!ok) return false;
+  }
+  // The same environment may be listed by several repositories.
+  std::string key = oEnvironment.id + '\x1f' + oEnvironment.provider;
+  auto [slot, added] = _EnvironmentKeys.try_emplace(key, iPointer);
+  if (added) return true;
+  return Fail(iPointer, "duplicate environment " + Quoted(oEnvironment.id) + " for provider " +
+                            Quoted(oEnvironment.provider) + " (first defined at " + slot->second +
+                            ")");
+}
+
+bool Reader::ReadUsableTypes(const Json& iValue, const std::string& iPointer,
+                             ZEQModelEnvironment& oEnvironment) {
+  if (!ExpectArray(iValue, iPointer)) return false;
+  for (std::size_t i = 0; i < iValue.size(); ++i) {
+    const Json& entry = iValue[i];
+    std::string entryPointer = At(iPointer, i);
+    if (!ExpectObject(entry, entryPointer) || !Require(entry, entryPointer, "modeler") ||
+        !Require(entry, entryPointer, "core")) {
+      return false;
+    }
+    std::string modeler, core;
+    std::vector<std::string> types;
+    for (const auto& [key, value] : entry.items()) {
+      std::string pointer = At(entryPointer, key);
+      bool ok = true;
+      if (key == "modeler") {
+        ok = ReadString(value, pointer, modeler);
+        Refer(pointer, Kind::Modeler, modeler);
+      } else if (key == "core") {
+        ok = ReadString(value, pointer, core);
+      } else if (key == "types") {
+        ok = ReadReferences(value, pointer, Kind::Type, types);
+      } else {
+        ok = Unknown(entryPointer, key);
+      }
+      if (!ok) return false;
+    }
+    auto [slot, added] = oEnvironment.usableTypes.try_emplace({modeler, core}, std::move(types));
+    if (!added) {
+      return Fail(entryPointer, "duplicate usable types for modeler " + Quoted(modeler) +
+                                    " and core type " + Quoted(core));
+    }
+  }
+  return true;
+}
+
+bool Reader::ReadUsableExtensions(const Json& iValue, const std::string& iPointer,
+                                  ZEQModelEnvironment& oEnvironment) {
+  if (!ExpectObject(iValue, iPointer)) return false;
+  for (const auto& [key, value] : iValue.items()) {
+    std::string pointer = At(iPointer, key);
+    Refer(pointer, Kind::Type, key);
+    std::vector<std::string> extensions;
+    if (!ReadReferences(value, pointer, Kind::Type, extensions)) return false;
+    oEnvironment.usableExtensions[key] = std::move(extensions);
+  }
+  return true;
+}
+
+bool Reader::ReadModeler(const Json& iValue, const std::string& iPointer,
+                         ZEQModelModeler& oModeler) {
+  if (!ExpectObject(iValue, iPointer) || !Require(iValue, iPointer, "id")) return false;
+  for (const auto& [key, value] : iValue.items()) {
+    std::string pointer = At(iPointer, key);
+    bool ok = true;
+    if (key == "id") {
+      ok = ReadName(value, pointer, oModeler.id) && Define(Kind::Modeler, oModeler.id, iPointer);
+    } else if (key == "nls") {
+      ok = ReadString(value, pointer, oModeler.nls);
+    } else if (key == "types") {
+      ok = ReadReferences(value, pointer, Kind::Type, oModeler.types);
+    } else {
+      ok = Unknown(iPointer, key);
+    }
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool Reader::ReadType(const Json& iValue, const std::string& iPointer, ZEQModelType& oType) {
+  if (!ExpectObject(iValue, iPointer) || !Require(iValue, iPointer, "id")) return false;
+  for (const auto& [key, value] : iValue.items()) {
+    std::string pointer = At(iPointer, key);
+    bool ok = true;
+    if (key == "id") {
+      ok = ReadName(value, pointer, oType.id) && Define(Kind::Type, oType.id, iPointer);
+    } else if (key == "custo") {
+      ok = ReadString(value, pointer, oType.custo);
+    } else if (key == "modeler") {
+      ok = ReadString(value, pointer, oType.modeler);
+    } else if (key == "core") {
+      ok = ReadString(value, pointer, oType.core);
+    } else if (key == "coreType") {
+      ok = ReadCoreType(value, pointer, oType.coreType);
+    } else if (key == "nls") {
+      ok = ReadString(value, pointer, oType.nls);
+    } else if (key == "visible") {
+      // true and false stand for 1 and 0.
+      if (value.is_boolean()) {
+        oType.visible = value.get<bool>() ? 1 : 0;
+      } else {
+        ok = ReadInt(value, pointer, oType.visible);
+      }
+    } else if (key == "attributes") {
+      ok = ReadEntries(value, pointer, oType.attributes, &Reader::ReadAttribute);
+    } else if (key == "extensions") {
+      ok = ReadReferences(value, pointer, Kind::Type, oType.extensions);
+    } else if (key == "autoDeploymentExtensions") {
+      ok = ReadReferences(value, pointer, Kind::Type, oType.autoDeploymentExtensions);
+    } else if (key == "dictType") {
+      ok = ReadString(value, pointer, oType.dictType);
+      Refer(pointer, Kind::DictType, oType.dictType);
+    } else if (key == "adapter") {
+      ok = ReadBool(value, pointer, oType.adapter);
+    } else {
+      ok = Unknown(iPointer, key);
+    }
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool Reader::ReadCoreType(const Json& iValue, const std::string& iPointer, int& oCoreType) {
+  static const char* const kNames[] = {"PLMCoreReference",    "PLMCoreInstance",
+                                       "PLMCoreRepReference", "PLMCoreRepInstance",
+                                       "PLMConnection",       "PLMPort"};
+  if (iValue.is_string()) {
+    const std::string& name = iValue.get_ref<const std::string&>();
+    for (int i = 0; i < 6; ++i) {
+      if (name == kNames[i]) {
+        oCoreType = i;
+        return true;
+      }
+    }
+    return Fail(iPointer, "unknown core type " + Quoted(name));
+  }
+  if (!iValue.is_number_integer()) return Fail(iPointer, "expected a core type name or number");
+  if (!ReadInt(iValue, iPointer, oCoreType)) return false;
+  return (oCoreType >= -1 && oCoreType <= 5) || Fail(iPointer, "core type out of range -1..5");
+}
+
+bool Reader::ReadAttribute(const Json& iValue, const std::string& iPointer,
+                           ZEQModelAttribute& oAttribute) {
+  if (!ExpectObject(iValue, iPointer)) return false;
+  for (const auto& [key, value] : iValue.items()) {
+    std::string pointer = At(iPointer, key);
+    bool ok = true;
+    if (key == "id") {
+      ok = ReadString(value, pointer, oAttribute.id);
+    } else if (key == "nls") {
+      ok = ReadString(value, pointer, oAttribute.nls);
+    } else if (key == "mask") {
+      ok = ReadInt(value, pointer, oAttribute.mask);
+    } else {
+      ok = Unknown(iPointer, key);
+    }
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool Reader::ReadDictType(const Json& iValue, const std::string& iPointer,
+                          ZEQModelDictType& oType) {
+  if (!ExpectObject(iValue, iPointer) || !Require(iValue, iPointer, "name")) return false;
+  for (const auto& [key, value] : iValue.items()) {
+    std::string pointer = At(iPointer, key);
+    bool ok = true;
+    if (key == "name") {
+      ok = ReadName(value, pointer, oType.name) && Define(Kind::DictType, oType.name, iPointer);
+    } else if (key == "parent") {
+      ok = ReadString(value, pointer, oType.parent);
+      Refer(pointer, Kind::DictType, oType.parent);
+    } else if (key == "plmType") {
+      ok = ReadString(value, pointer, oType.plmType);
+      Refer(pointer, Kind::Type, oType.plmType);
+    } else if (key == "secondaryPlmType") {
+      ok = ReadString(value, pointer, oType.secondaryPlmType);
+      Refer(pointer, Kind::Type, oType.secondaryPlmType);
+    } else if (key == "package") {
+      ok = ReadString(value, pointer, oType.package);
+    } else if (key == "lateName") {
+      ok = ReadString(value, pointer, oType.lateName);
+    } else if (key == "custo") {
+      ok = ReadBool(value, pointer, oType.custo);
+    } else if (key == "searchable") {
+      ok = ReadBool(value, pointer, oType.searchable);
+    } else if (key == "related") {
+      ok = ReadReferences(value, pointer, Kind::DictType, oType.related);
+    } else if (key == "collected") {
+      ok = ReadReferences(value, pointer, Kind::DictType, oType.collected);
+    } else if (key == "custoSubTypes") {
+      ok = ReadReferences(value, pointer, Kind::DictType, oType.custoSubTypes);
+    } else if (key == "secondaryTypes") {
+      ok = ReadReferences(value, pointer, Kind::DictType, oType.secondaryTypes);
+    } else if (key == "autoDeploymentTypes") {
+      ok = ReadReferences(value, pointer, Kind::DictType, oType.autoDeploymentTypes);
+    } else {
+      ok = Unknown(iPointer, key);
+    }
+    if (!ok) return false;
+  }
+  if (!oType.parent.empty()) _DictTypePointers.try_emplace(oType.name, At(iPointer, "parent"));
+  return true;
+}
+
+bool Reader::CheckReferences(const ZEQModel&) {
+  for (const Reference& reference : _References) {
+    const auto& defined = _Defined[static_cast<int>(reference.kind)];
+    if (defined.count(reference.name) == 0) {
+      return Fail(reference.pointer, std::string("undefined ") + KindText(reference.kind) + " " +
+                                         Quoted(reference.name));
+    }
+  }
+  return true;
+}
+
+// A parent chain that loops would make every walk up the hierarchy endless.
+bool Reader::CheckParentLoops(const ZEQModel& iModel) {
+  std::unordered_map<std::string, const ZEQModelDictType*> byName;
+  for (const ZEQModelDictType& type : iModel.dictTypes) byName.emplace(type.name, &type);
+  // 0: not seen, 1: on the current walk, 2: known to reach the top.
+  std::unordered_map<std::string, int> state;
+  for (const ZEQModelDictType& start : iModel.dictTypes) {
+    std::vector<std::string> walk;
+    const ZEQModelDictType* type = &start;
+    while (type != nullptr && state[type->name] == 0) {
+      state[type->name] = 1;
+      walk.push_back(type->name);
+      auto parent = byName.find(type->parent);
+      type = parent == byName.end() ? nullptr : parent->second;
+    }
+    if (type != nullptr && state[type->name] == 1) {
+      return Fail(_DictTypePointers[type->name],
+                  "parent chain of " + Quoted(type->name) + " loops back to it");
+    }
+    for (const std::string& name : walk) state[name] = 2;
+  }
+  return true;
+}
+
+// "line 3, column 7: problem" out of the parser's message.
+std::string SyntaxError(const std::string& iFile, const nlohmann::json::parse_error& iError,
+                        const std::string& iText) {
+  std::string message = iError.what();
+  std::size_t line = 0, column = 0;
+  std::string problem = message;
+  std::size_t at = message.find(" at line ");
+  if (at != std::string::npos &&
+      std::sscanf(message.c_str() + at, " at line %zu, column %zu", &line, &column) == 2) {
+    std::size_t colon = message.find(": ", at);
+    if (colon != std::string::npos) problem = message.substr(colon + 2);
+  } else {
+    // Count from the byte offset when the message does not say.
+    std::size_t end = std::min(iError.byte, iText.size());
+    line = 1;
+    column = 1;
+    for (std::size_t i = 0; i + 1 < end; ++i) {
+      if (iText[i] == '\n') {
+        ++line;
+        column = 1;
+      } else {
+        ++column;
+      }
+    }
+    std::size_t tag = message.find("] ");
+    if (tag != std::string::npos) problem = message.substr(tag + 2);
+  }
+  for (char& c : problem) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  return iFile + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + problem;
+}
+
+}  // namespace
+
+bool ZEQModelLoader::LoadText(const std::string& iText, const std::string& iBaseDirectory,
+                              const std::string& iNameForErrors, ZEQModel& oModel,
+                              std::string& oError) {
+  try {
+    Json root;
+    try {
+      root = Json::parse(iText, nullptr, true, true);
+    } catch (const nlohmann::json::parse_error& error) {
+      oError = SyntaxError(iNameForErrors, error, iText);
+      return false;
+    }
+    Reader reader(iNameForErrors, iBaseDirectory);
+    ZEQModel model;
+    if (!reader.ReadModel(root, model)) {
+      oError = reader.Error();
+      return false;
+    }
+    oModel = std::move(model);
+    oError.clear();
+    return true;
+  } catch (const std::exception& error) {
+    oError = iNameForErrors + ": " + error.what();
+    return false;
+  }
+}
+
+bool ZEQModelLoader::LoadFile(const std::string& iPath, ZEQModel& oModel, std::string& oError) {
+  try {
+    std::ifstream in(iPath, std::ios::binary);
+    if (!in) {
+      oError = iPath + ": cannot open file: " + std::strerror(errno);
+      return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+      oError = iPath + ": cannot read file";
+      return false;
+    }
+    std::filesystem::path base = std::filesystem::absolute(iPath).parent_path();
+    return LoadText(text.str(), base.string(), iPath, oModel, oError);
+  } catch (const std::exception& error) {
+    oError = iPath + ": " + error.what();
+    return false;
+  }
+}

@@ -1,0 +1,140 @@
+#include "standin/ZEQModelSnapshot.h"
+
+#include <new>
+#include <utility>
+
+namespace {
+
+// Separates the names of a composite key; no identifier holds it.
+constexpr char kKeySeparator = '\x1f';
+
+template <class F>
+std::vector<int> Resolve(const std::vector<std::string>& iNames, F&& iFind) {
+  std::vector<int> positions;
+  positions.reserve(iNames.size());
+  for (const std::string& name : iNames) positions.push_back(iFind(name));
+  return positions;
+}
+
+// First entry of a name wins, as in the model's own order.
+void Enter(ZEQTextMap<int>& ioMap, const std::string& iKey, int iIndex) {
+  ioMap.try_emplace(iKey, iIndex);
+}
+
+}  // namespace
+
+ZEQSnapshotPtr ZEQModelSnapshot::Compile(ZEQModel iModel) {
+  try {
+    std::shared_ptr<ZEQModelSnapshot> snapshot(new ZEQModelSnapshot(std::move(iModel)));
+    snapshot->Index();
+    return snapshot;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+std::string ZEQModelSnapshot::UsableTypesKey(std::string_view iModeler, std::string_view iCore) {
+  std::string key;
+  key.reserve(iModeler.size() + iCore.size() + 1);
+  key.append(iModeler).push_back(kKeySeparator);
+  key.append(iCore);
+  return key;
+}
+
+int ZEQModelSnapshot::FindTypeByNames(std::string_view iCore, std::string_view iModeler,
+                                      std::string_view iCusto) const {
+  std::string key = UsableTypesKey(iCore, iModeler);
+  key.push_back(kKeySeparator);
+  key.append(iCusto);
+  return Find(_TypeByNames, key);
+}
+
+const std::vector<int>& ZEQModelSnapshot::FindEnvironments(std::string_view iId) const {
+  static const std::vector<int> kNone;
+  auto found = _EnvironmentsById.find(iId);
+  return found == _EnvironmentsById.end() ? kNone : found->second;
+}
+
+int ZEQModelSnapshot::Find(const ZEQTextMap<int>& iMap, std::string_view iKey) {
+  auto found = iMap.find(iKey);
+  return found == iMap.end() ? -1 : found->second;
+}
+
+void ZEQModelSnapshot::Index() {
+  const auto& types = _Model.types;
+  const auto& dictTypes = _Model.dictTypes;
+  _TypeById.reserve(types.size());
+  _TypeByNames.reserve(types.size());
+  for (std::size_t i = 0; i < types.size(); ++i) {
+    const ZEQModelType& type = types[i];
+    Enter(_TypeById, type.id, static_cast<int>(i));
+    std::string key = UsableTypesKey(type.core, type.modeler);
+    key.push_back(kKeySeparator);
+    key.append(type.custo);
+    Enter(_TypeByNames, key, static_cast<int>(i));
+  }
+  _DictTypeByName.reserve(dictTypes.size());
+  for (std::size_t i = 0; i < dictTypes.size(); ++i) {
+    Enter(_DictTypeByName, dictTypes[i].name, static_cast<int>(i));
+  }
+  for (std::size_t i = 0; i < _Model.modelers.size(); ++i) {
+    Enter(_ModelerById, _Model.modelers[i].id, static_cast<int>(i));
+  }
+  for (std::size_t i = 0; i < _Model.providers.size(); ++i) {
+    Enter(_ProviderByName, _Model.providers[i].name, static_cast<int>(i));
+  }
+  for (std::size_t i = 0; i < _Model.environments.size(); ++i) {
+    _EnvironmentsById[_Model.environments[i].id].push_back(static_cast<int>(i));
+  }
+
+  auto findType = [this](const std::string& iId) { return FindType(iId); };
+  auto findDictType = [this](const std::string& iName) { return FindDictType(iName); };
+
+  _Types.resize(types.size());
+  for (std::size_t i = 0; i < types.size(); ++i) {
+    Type& links = _Types[i];
+    links.extensions = Resolve(types[i].extensions, findType);
+    links.autoDeploymentExtensions = Resolve(types[i].autoDeploymentExtensions, findType);
+    links.dictType = types[i].dictType.empty() ? -1 : FindDictType(types[i].dictType);
+  }
+  for (const Type& links : _Types) {
+    for (int extension : links.extensions) {
+      if (extension >= 0) _Types[Slot(extension)].isExtension = true;
+    }
+    for (int extension : links.autoDeploymentExtensions) {
+      if (extension >= 0) _Types[Slot(extension)].isExtension = true;
+    }
+  }
+
+  _DictTypes.resize(dictTypes.size());
+  for (std::size_t i = 0; i < dictTypes.size(); ++i) {
+    const ZEQModelDictType& type = dictTypes[i];
+    DictType& links = _DictTypes[i];
+    links.parent = type.parent.empty() ? -1 : FindDictType(type.parent);
+    links.plmType = type.plmType.empty() ? -1 : FindType(type.plmType);
+    links.secondaryPlmType =
+        type.secondaryPlmType.empty() ? links.plmType : FindType(type.secondaryPlmType);
+    links.related = Resolve(type.related, findDictType);
+    links.collected = Resolve(type.collected, findDictType);
+    links.custoSubTypes = Resolve(type.custoSubTypes, findDictType);
+    links.secondaryTypes = Resolve(type.secondaryTypes, findDictType);
+    links.autoDeploymentTypes = Resolve(type.autoDeploymentTypes, findDictType);
+  }
+
+  _Environments.resize(_Model.environments.size());
+  for (std::size_t i = 0; i < _Model.environments.size(); ++i) {
+    const ZEQModelEnvironment& environment = _Model.environments[i];
+    Environment& links = _Environments[i];
+    for (const auto& [key, ids] : environment.usableTypes) {
+      links.usableTypes.try_emplace(UsableTypesKey(key.first, key.second), Resolve(ids, findType));
+    }
+    for (const auto& [typeId, ids] : environment.usableExtensions) {
+      links.usableExtensions.try_emplace(typeId, Resolve(ids, findType));
+    }
+  }
+
+  _Modelers.resize(_Model.modelers.size());
+  for (std::size_t i = 0; i < _Model.modelers.size(); ++i) {
+    _Modelers[i].types = Resolve(_Model.modelers[i].types, findType);
+  }
+}

@@ -1,0 +1,102 @@
+// ZEQModelSnapshot is a ZEQModel compiled for answering: every reference is
+// resolved once to a position, and identifiers and names are hashed, so that
+// each platform call costs O(1) lookups whatever the size of the model.
+//
+// A snapshot never changes once compiled. It is shared (std::shared_ptr) by
+// the stand-in, which holds the one in force, and by every object handed out
+// from it, so objects keep answering from the model they came from after a
+// new one is installed.
+#ifndef ZEQ_MODEL_SNAPSHOT_H
+#define ZEQ_MODEL_SNAPSHOT_H
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "ZEQModel.h"
+
+class ZEQModelSnapshot;
+using ZEQSnapshotPtr = std::shared_ptr<const ZEQModelSnapshot>;
+
+// Hashes std::string keys so that lookups take a std::string_view.
+struct ZEQTextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view iText) const noexcept {
+    return std::hash<std::string_view>{}(iText);
+  }
+};
+template <class V>
+using ZEQTextMap = std::unordered_map<std::string, V, ZEQTextHash, std::equal_to<>>;
+
+class ZEQModelSnapshot {
+ public:
+  // Position of an entry, or -1 for a reference the model does not define
+  // (handed out as a null entry).
+  struct Type {
+    std::vector<int> extensions;
+    std::vector<int> autoDeploymentExtensions;
+    int dictType = -1;
+    bool isExtension = false;  // listed among the extensions of some type
+  };
+  struct DictType {
+    int parent = -1;
+    int plmType = -1;
+    int secondaryPlmType = -1;  // already falls back on plmType
+    std::vector<int> related, collected, custoSubTypes, secondaryTypes, autoDeploymentTypes;
+  };
+  struct Environment {
+    ZEQTextMap<std::vector<int>> usableTypes;  // UsableTypesKey
+    ZEQTextMap<std::vector<int>> usableExtensions;
+  };
+  struct Modeler {
+    std::vector<int> types;
+  };
+
+  // Null only when memory runs out.
+  static ZEQSnapshotPtr Compile(ZEQModel iModel);
+
+  const ZEQModel& Model() const { return _Model; }
+
+  const ZEQModelType& TypeAt(int iIndex) const { return _Model.types[Slot(iIndex)]; }
+  const Type& TypeLinks(int iIndex) const { return _Types[Slot(iIndex)]; }
+  const ZEQModelDictType& DictTypeAt(int iIndex) const { return _Model.dictTypes[Slot(iIndex)]; }
+  const DictType& DictTypeLinks(int iIndex) const { return _DictTypes[Slot(iIndex)]; }
+  const ZEQModelEnvironment& EnvironmentAt(int iIndex) const {
+    return _Model.environments[Slot(iIndex)];
+  }
+  const Environment& EnvironmentLinks(int iIndex) const { return _Environments[Slot(iIndex)]; }
+  const Modeler& ModelerLinks(int iIndex) const { return _Modelers[Slot(iIndex)]; }
+
+  // -1 when absent. With duplicates, the first entry of the model wins.
+  int FindType(std::string_view iId) const { return Find(_TypeById, iId); }
+  int FindTypeByNames(std::string_view iCore, std::string_view iModeler,
+                      std::string_view iCusto) const;
+  int FindDictType(std::string_view iName) const { return Find(_DictTypeByName, iName); }
+  int FindModeler(std::string_view iId) const { return Find(_ModelerById, iId); }
+  int FindProvider(std::string_view iName) const { return Find(_ProviderByName, iName); }
+  // Environments of that identifier, in model order (one per provider).
+  const std::vector<int>& FindEnvironments(std::string_view iId) const;
+
+  static std::string UsableTypesKey(std::string_view iModeler, std::string_view iCore);
+
+ private:
+  explicit ZEQModelSnapshot(ZEQModel iModel) : _Model(std::move(iModel)) {}
+  void Index();
+
+  static std::size_t Slot(int iIndex) { return static_cast<std::size_t>(iIndex); }
+  static int Find(const ZEQTextMap<int>& iMap, std::string_view iKey);
+
+  ZEQModel _Model;
+  std::vector<Type> _Types;
+  std::vector<DictType> _DictTypes;
+  std::vector<Environment> _Environments;
+  std::vector<Modeler> _Modelers;
+  ZEQTextMap<int> _TypeById, _TypeByNames, _DictTypeByName, _ModelerById, _ProviderByName;
+  ZEQTextMap<std::vector<int>> _EnvironmentsById;
+};
+
+#endif

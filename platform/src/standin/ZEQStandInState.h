@@ -1,0 +1,23 @@
+// Process-wide state of the platform stand-in, shared by the metadata
+// services: the snapshot in force and the two typing-mode switches. The
+// journal and the fault rules stay inside ZEQStandIn.cpp.
+//
+// One thread uses the platform at a time, so nothing here is locked.
+#ifndef ZEQ_STAND_IN_STATE_H
+#define ZEQ_STAND_IN_STATE_H
+
+#include "standin/ZEQModelSnapshot.h"
+
+namespace zeq_standin {
+
+// The snapshot in force. When none is installed yet, installs the model file
+// named by "ZEQ_MODEL_FILE" first (an empty model when the variable is not
+// defined or the file does not load). Never null unless memory runs out.
+ZEQSnapshotPtr CurrentSnapshot();
+
+bool ZorbelActivated();
+bool NewTyping();
+
+}  // namespace zeq_standin
+
+#endif

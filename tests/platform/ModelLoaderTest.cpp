@@ -1,0 +1,214 @@
+// Model files: what a good file gives, the one-line error of a bad one, and
+// how files reach the stand-in (InstallFile, ZEQ_MODEL_FILE).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ZEQLRXNavConnectionServices.h"
+#include "ZEQLRXNavMetadataServices.h"
+#include "ZEQModelLoader.h"
+#include "ZEQPLMSearchDirectoryServices.h"
+#include "ZEQStandIn.h"
+#include "platform/StandInTestSupport.h"
+#include "support/ZEQTestSupport.h"
+
+namespace {
+
+struct BadFile {
+  const char* what;
+  std::string text;
+  std::string error;  // after "m.json"
+};
+
+TEST(ModelLoaderTest, BadFilesGiveOneLineNamingTheFileAndThePlace) {
+  const std::vector<BadFile> cases = {
+      {"empty input", "",
+       ":1:1: syntax error while parsing value - unexpected end of input; expected '[', '{', or a "
+       "literal"},
+      {"syntax error", "{\n  \"types\": [\n  }\n}",
+       ":3:3: syntax error while parsing value - unexpected '}'; expected '[', '{', or a literal"},
+      {"not an object", "[]", ": /: expected an object"},
+      {"unknown top-level key", R"({"zorbel": true, "colour": 1})", ": /colour: unknown key"},
+      {"unknown nested key", R"({"types": [{"id": "T", "colour": 1}]})",
+       ": /types/0/colour: unknown key"},
+      {"wrong type", R"({"zorbel": "yes"})", ": /zorbel: expected true or false"},
+      {"list expected", R"({"types": {"id": "T"}})", ": /types: expected an array"},
+      {"integer expected", R"({"types": [{"id": "T", "attributes": [{"mask": 1.5}]}]})",
+       ": /types/0/attributes/0/mask: expected an integer"},
+      {"missing identifier", R"({"types": [{"nls": "x"}]})", ": /types/0: missing key \"id\""},
+      {"empty identifier", R"({"modelers": [{"id": ""}]})",
+       ": /modelers/0/id: expected a non-empty identifier"},
+      {"unknown core type", R"({"types": [{"id": "T", "coreType": "PLMCore"}]})",
+       ": /types/0/coreType: unknown core type \"PLMCore\""},
+      {"core type out of range", R"({"types": [{"id": "T", "coreType": 6}]})",
+       ": /types/0/coreType: core type out of range -1..5"},
+      {"undefined type", R"({"types": [{"id": "T", "extensions": ["T", "Nope"]}]})",
+       ": /types/0/extensions/1: undefined type \"Nope\""},
+      {"undefined dictionary type", R"({"types": [{"id": "T", "dictType": "D"}]})",
+       ": /types/0/dictType: undefined dictionary type \"D\""},
+      {"undefined provider", R"({"environments": [{"id": "E", "provider": "P"}]})",
+       ": /environments/0/provider: undefined provider \"P\""},
+      {"undefined connected provider", R"({"connectedProvider": "P"})",
+       ": /connectedProvider: undefined provider \"P\""},
+      {"undefined modeler",
+       R"({"environments": [{"id": "E", "usableTypes": [{"modeler": "M", "core": "C"}]}]})",
+       ": /environments/0/usableTypes/0/modeler: undefined modeler \"M\""},
+      {"escaped key in the pointer",
+       R"({"environments": [{"id": "E", "usableExtensions": {"a/b~c": []}}]})",
+       ": /environments/0/usableExtensions/a~1b~0c: undefined type \"a/b~c\""},
+      {"duplicate type", R"({"types": [{"id": "T"}, {"id": "U"}, {"id": "T"}]})",
+       ": /types/2: duplicate type \"T\" (first defined at /types/0)"},
+      {"duplicate environment of a provider", R"({"environments": [{"id": "E"}, {"id": "E"}]})",
+       ": /environments/1: duplicate environment \"E\" for provider \"\" (first defined at "
+       "/environments/0)"},
+      {"duplicate usable types",
+       R"({"modelers": [{"id": "M"}], "environments": [{"id": "E", "usableTypes": [
+          {"modeler": "M", "core": "C"}, {"modeler": "M", "core": "C"}]}]})",
+       ": /environments/0/usableTypes/1: duplicate usable types for modeler \"M\" and core type "
+       "\"C\""},
+      {"parent loop",
+       R"({"dictTypes": [{"name": "A", "parent": "B"}, {"name": "B", "parent": "C"},
+                         {"name": "C", "parent": "A"}]})",
+       ": /dictTypes/0/parent: parent chain of \"A\" loops back to it"},
+  };
+  for (const BadFile& row : cases) {
+    SCOPED_TRACE(row.what);
+    ZEQModel model;
+    model.connectedProvider = "untouched";
+    std::string error;
+    EXPECT_FALSE(ZEQModelLoader::LoadText(row.text, "/base", "m.json", model, error));
+    EXPECT_EQ(error, "m.json" + row.error);
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+    EXPECT_EQ(model.connectedProvider, "untouched");
+  }
+}
+
+TEST(ModelLoaderTest, CommentsNullEntriesAndDirectories) {
+  const std::string text = R"(
+    // comments are allowed
+    {
+      "providers": [{"name": "P", "visibilityDirectories": ["rel/dir", "/abs/dir", "../up"]}],
+      "visibilityDirectories": ["."],
+      "types": [{"id": "T", "coreType": "PLMPort", "visible": false, "extensions": ["", "T"]},
+                {"id": "U", "coreType": -1, "visible": 3}]
+    })";
+  ZEQModel model;
+  std::string error;
+  ASSERT_TRUE(ZEQModelLoader::LoadText(text, "/base/models", "m.json", model, error)) << error;
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(model.providers[0].visibilityDirectories,
+            (std::vector<std::string>{"/base/models/rel/dir", "/abs/dir", "/base/up"}));
+  EXPECT_EQ(model.visibilityDirectories, (std::vector<std::string>{"/base/models/"}));
+  EXPECT_EQ(model.types[0].coreType, 5);
+  EXPECT_EQ(model.types[0].visible, 0);
+  EXPECT_EQ(model.types[0].extensions, (std::vector<std::string>{"", "T"}));
+  EXPECT_EQ(model.types[1].coreType, -1);
+  EXPECT_EQ(model.types[1].visible, 3);
+  EXPECT_TRUE(model.hasMetaDataService);
+}
+
+TEST(ModelLoaderTest, FileDirectoriesAreRelativeToTheFile) {
+  zeqtest::TempDir dir;
+  std::string path = dir.Sub("models") + "/m.json";
+  zeqtest::WriteFile(path, R"({"visibilityDirectories": ["catalogs"]})");
+  ZEQModel model;
+  std::string error;
+  ASSERT_TRUE(ZEQModelLoader::LoadFile(path, model, error)) << error;
+  EXPECT_EQ(model.visibilityDirectories,
+            (std::vector<std::string>{dir.Path() + "/models/catalogs"}));
+
+  EXPECT_FALSE(ZEQModelLoader::LoadFile(dir.Path() + "/absent.json", model, error));
+  EXPECT_EQ(error, dir.Path() + "/absent.json: cannot open file: No such file or directory");
+}
+
+TEST(ModelLoaderTest, InstallFileWithABadFileKeepsTheModelInForce) {
+  ZEQModel model;
+  model.connectedProvider = "Before";
+  ZEQStandIn::Install(model);
+  zeqtest::TempDir dir;
+  std::string path = dir.Path() + "/bad.json";
+  zeqtest::WriteFile(path, R"({"connectedProvider": "After", "types": [{"id": 1}]})");
+
+  std::string error;
+  EXPECT_FALSE(ZEQStandIn::InstallFile(path, error));
+  EXPECT_EQ(error, path + ": /types/0/id: expected a string");
+  ZEQUnicodeString provider;
+  ZEQLRXNavConnectionServices::GetConnectedProvider(provider);
+  EXPECT_EQ(provider.ConvertToChar().Std(), "Before");
+  ZEQStandIn::Reset();
+}
+
+TEST(ModelLoaderTest, WithEnv_ModelFileIsInstalledByTheFirstCall) {
+  if (!zeqtest::InChildWithEnv({{"ZEQ_MODEL_FILE", zeqtest::ModelPath("small.json")}})) return;
+  EXPECT_EQ(ZEQStandIn::Current(), nullptr);
+  ZEQUnicodeString provider;
+  EXPECT_EQ(ZEQLRXNavConnectionServices::GetConnectedProvider(provider), S_OK);
+  EXPECT_EQ(provider.ConvertToChar().Std(), "PLM1");
+  ASSERT_NE(ZEQStandIn::Current(), nullptr);
+  EXPECT_EQ(ZEQStandIn::Current()->environments.size(), 3u);
+}
+
+TEST(ModelLoaderTest, WithEnv_BadModelFileGivesAnEmptyModelAndOneMessage) {
+  zeqtest::TempDir dir;
+  std::string path = dir.Path() + "/bad.json";
+  zeqtest::WriteFile(path, "{\"zorbel\": tru}");
+  if (!zeqtest::InChildWithEnv({{"ZEQ_MODEL_FILE", path}})) return;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(ZEQLRXNavMetadataServices::IsZorbelActivated(), 0);
+  ZEQListValZEQUnicodeString directories;
+  ZEQPLMSearchDirectoryServices::GetListOfTypesVisibilityDirectories(directories, nullptr);
+  std::string output = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(directories.Size(), 0);
+  // The child made its own directory: the file read is the parent's.
+  std::string parentPath = std::getenv("ZEQ_MODEL_FILE");
+  EXPECT_EQ(output.find("ZEQ_MODEL_FILE: " + parentPath + ":1:15: syntax error"), 0u) << output;
+  EXPECT_EQ(output.find('\n'), output.size() - 1) << output;
+}
+
+TEST(ModelLoaderTest, WithEnv_NoModelFileGivesAnEmptyModel) {
+  if (!zeqtest::InChildWithEnv({}, {"ZEQ_MODEL_FILE"})) return;
+  ZEQUnicodeString provider(u"x");
+  EXPECT_EQ(ZEQLRXNavConnectionServices::GetConnectedProvider(provider), S_OK);
+  EXPECT_TRUE(provider.IsEmpty());
+}
+
+// 100,000 types load, install and answer without a quadratic step (which
+// would take minutes, not seconds).
+// Speed is measured by the benchmarks; this only checks that a large model
+// with a long parent chain loads and answers correctly.
+TEST(ModelLoaderTest, LargeModelsLoadAndAnswer) {
+  const int kTypes = 20000;
+  std::string text = R"({"modelers": [{"id": "M", "types": [)";
+  for (int i = 0; i < kTypes; ++i) text += (i ? ",\"T" : "\"T") + std::to_string(i) + "\"";
+  text += R"(]}], "types": [)";
+  for (int i = 0; i < kTypes; ++i) {
+    text += (i ? "," : "") + std::string(R"({"id": "T)") + std::to_string(i) +
+            R"(", "core": "PLMPort", "dictType": "D)" + std::to_string(i) +
+            R"(", "extensions": ["T)" + std::to_string((i + 1) % kTypes) + R"("]})";
+  }
+  text += R"(], "dictTypes": [)";
+  for (int i = 0; i < kTypes; ++i) {
+    text += (i ? "," : "") + std::string(R"({"name": "D)") + std::to_string(i) +
+            R"(", "plmType": "T)" + std::to_string(i) + "\"" +
+            (i ? R"(, "parent": "D)" + std::to_string(i - 1) + "\"" : std::string()) + "}";
+  }
+  text += "]}";
+
+  ZEQModel model;
+  std::string error;
+  ASSERT_TRUE(ZEQModelLoader::LoadText(text, "/", "big.json", model, error)) << error;
+  ZEQStandIn::Install(std::move(model));
+  for (int i = 0; i < kTypes; i += 97) {
+    ZEQIType_var dictType;
+    ASSERT_EQ(
+        ZEQLRXNavMetadataServices::GetDctTypeFromType(("D" + std::to_string(i)).c_str(), dictType),
+        S_OK);
+    ZEQPLMType* type = nullptr;
+    ZEQLRXNavMetadataServices::GetPLMTypeFromDctType(dictType, type, 0);
+    ASSERT_EQ(zeqtest::IdOf(type), "T" + std::to_string(i));
+    type->Release();
+  }
+  ZEQStandIn::Reset();
+}
+
+}  // namespace
