@@ -43,6 +43,11 @@ class ZEQPLATFORM_API ZEQBaseUnknown {
  protected:
   virtual ~ZEQBaseUnknown();
 
+  // For objects that live as long as the process (inert null objects): they
+  // are not counted as live, so a count that starts at zero returns to zero.
+  // Such an object must never be destroyed.
+  void ExcludeFromLiveCount();
+
  private:
   ULONG _RefCount;
 };

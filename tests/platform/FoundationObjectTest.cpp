@@ -220,3 +220,9 @@ TEST(FoundationObject, GuardKeepsOtherThreadsOut) {
 }
 
 }  // namespace
+
+// The platform's own inert objects are not counted, so a process with nothing
+// alive reports zero.
+TEST(FoundationObjectTest, LiveObjectCountStartsAtZero) {
+  EXPECT_EQ(ZEQBaseUnknown::LiveObjectCount(), 0);
+}

@@ -21,6 +21,8 @@ ZEQBaseUnknown::ZEQBaseUnknown() : _RefCount(1) { ++g_LiveObjects; }
 
 ZEQBaseUnknown::~ZEQBaseUnknown() { --g_LiveObjects; }
 
+void ZEQBaseUnknown::ExcludeFromLiveCount() { --g_LiveObjects; }
+
 ULONG ZEQBaseUnknown::AddRef() { return ++_RefCount; }
 
 ULONG ZEQBaseUnknown::Release() {

@@ -104,6 +104,7 @@ T& Immortal() {
 
 class NullIType final : public ZEQIType {
  public:
+  NullIType() { ExcludeFromLiveCount(); }
   ULONG AddRef() override { return 1; }
   ULONG Release() override { return 1; }
   ZEQUnicodeString GetTypeName() const override { return ZEQUnicodeString(); }
@@ -117,6 +118,7 @@ class NullIType final : public ZEQIType {
 
 class NullTypeDictionary final : public ZEQITypeDictionaryInternal {
  public:
+  NullTypeDictionary() { ExcludeFromLiveCount(); }
   ULONG AddRef() override { return 1; }
   ULONG Release() override { return 1; }
   HRESULT ListTypesInPackages(const ZEQListValZEQUnicodeString&, ZEQListValZEQIType_var&,
@@ -130,9 +132,8 @@ class NullTypeDictionary final : public ZEQITypeDictionaryInternal {
   ZEQMetaClass* GetMetaObject() const override { return MetaITypeDictionaryInternal(); }
 };
 
-// Made when the platform loads, so that they are counted by
-// ZEQBaseUnknown::LiveObjectCount before any caller takes its start value:
-// a null handle used late must not look like a leak.
+// Made when the platform loads; they are left out of
+// ZEQBaseUnknown::LiveObjectCount, which therefore starts at zero.
 [[maybe_unused]] const bool kNullObjectsMade =
     (Immortal<NullIType>(), Immortal<NullTypeDictionary>(), true);
 
