@@ -19,6 +19,7 @@ class ZEQPLATFORM_API ZEQString {
   ZEQString(const char* iText, int iLength);
   ZEQString(std::string_view iText);
   ZEQString(const std::string& iText);
+  ZEQString(std::string&& iText) noexcept;  // takes the text over without a copy
   ZEQString(const ZEQString&) = default;
   ZEQString(ZEQString&&) noexcept = default;
   ZEQString& operator=(const ZEQString&) = default;

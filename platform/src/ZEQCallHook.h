@@ -43,6 +43,21 @@ inline std::string ToText(long iValue) { return std::to_string(iValue); }
 inline std::string ToText(short iValue) { return std::to_string(iValue); }
 inline std::string ToText(unsigned char iValue) { return std::to_string(iValue); }
 
+// An argument whose text is worked out only when the journal or a fault rule
+// needs it, so that a call with the hook off builds no string.
+template <class F>
+struct ZEQLazyText {
+  F make;
+};
+template <class F>
+ZEQLazyText<F> Lazy(F iMake) {
+  return {iMake};
+}
+template <class F>
+std::string ToText(const ZEQLazyText<F>& iText) {
+  return iText.make();
+}
+
 template <class... A>
 ZEQCallOutcome ZEQEnterCall(const char* iOperation, const A&... iArguments) {
   ++g_TotalCalls;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "ZEQUnicodeString.h"
 
@@ -46,6 +47,8 @@ ZEQString::ZEQString(const char* iText, int iLength) {
 ZEQString::ZEQString(std::string_view iText) : _Text(iText) {}
 
 ZEQString::ZEQString(const std::string& iText) : _Text(iText) {}
+
+ZEQString::ZEQString(std::string&& iText) noexcept : _Text(std::move(iText)) {}
 
 ZEQString& ZEQString::operator=(const char* iText) {
   _Text = iText ? iText : "";

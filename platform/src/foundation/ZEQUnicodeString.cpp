@@ -20,6 +20,10 @@ void AppendCodePoint(std::u16string& ioText, char32_t iCode) {
 // truncated sequence, an overlong form, an encoded surrogate, a value above
 // U+10FFFF) becomes one U+FFFD, so no input byte is silently dropped.
 std::u16string FromUtf8(std::string_view iText) {
+  // Names are mostly ASCII: one allocation and a widening copy.
+  bool ascii = true;
+  for (char c : iText) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) return std::u16string(iText.begin(), iText.end());
   std::u16string out;
   out.reserve(iText.size());
   std::size_t i = 0;
@@ -99,6 +103,13 @@ void AppendUtf8(std::string& ioText, char32_t iCode) {
 
 // Encodes UTF-16 as UTF-8; a surrogate without its partner becomes U+FFFD.
 std::string ToUtf8(std::u16string_view iText) {
+  bool ascii = true;
+  for (char16_t unit : iText) ascii = ascii && unit < 0x80;
+  if (ascii) {
+    std::string narrow(iText.size(), '\0');
+    for (std::size_t i = 0; i < iText.size(); ++i) narrow[i] = static_cast<char>(iText[i]);
+    return narrow;
+  }
   std::string out;
   out.reserve(iText.size());
   for (std::size_t i = 0; i < iText.size(); ++i) {

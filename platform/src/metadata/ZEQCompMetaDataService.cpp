@@ -46,8 +46,8 @@ bool CompMetaDataService::ListedFor(int iEnvironment, const std::string& iProvid
 HRESULT CompMetaDataService::ListEnvironments(ZEQListValZEQString& oNames,
                                               ZEQListValZEQUnicodeString& oNLSNames,
                                               const ZEQPLMRepositoryName& iRepository) {
-  auto outcome =
-      ZEQEnterCall("ZEQIPLMCompMetaDataService::ListEnvironments", RepositoryText(iRepository));
+  auto outcome = ZEQEnterCall("ZEQIPLMCompMetaDataService::ListEnvironments",
+                              zeq_internal::Lazy([&] { return RepositoryText(iRepository); }));
   if (!outcome.Proceed()) return outcome.hr;
   const std::string& provider = ProviderOf(iRepository);
   const auto& environments = _pSnapshot->Model().environments;
@@ -64,7 +64,7 @@ HRESULT CompMetaDataService::FindEnvironment(const ZEQString& iName,
                                              const ZEQPLMRepositoryName& iRepository) {
   oEnvironment = nullptr;
   auto outcome = ZEQEnterCall("ZEQIPLMCompMetaDataService::FindEnvironment", iName,
-                              RepositoryText(iRepository));
+                              zeq_internal::Lazy([&] { return RepositoryText(iRepository); }));
   if (!outcome.Proceed()) return outcome.hr;
   const std::string& provider = ProviderOf(iRepository);
   for (int environment : _pSnapshot->FindEnvironments(iName.View())) {
@@ -80,7 +80,7 @@ HRESULT CompMetaDataService::GetEnvironment(const ZEQString& iName,
                                             const ZEQPLMRepositoryName& iRepository) {
   oEnvironment = nullptr;
   auto outcome = ZEQEnterCall("ZEQIPLMCompMetaDataService::GetEnvironment", iName,
-                              RepositoryText(iRepository));
+                              zeq_internal::Lazy([&] { return RepositoryText(iRepository); }));
   if (!outcome.Proceed()) return outcome.hr;
   const std::vector<int>& candidates = _pSnapshot->FindEnvironments(iName.View());
   if (candidates.empty()) return E_FAIL;
@@ -99,8 +99,8 @@ HRESULT CompMetaDataService::GetEnvironment(const ZEQString& iName,
 HRESULT CompMetaDataService::ListModelers(ZEQListValZEQString& oNames,
                                           ZEQListValZEQUnicodeString& oNLSNames,
                                           const ZEQPLMRepositoryName& iRepository) {
-  auto outcome =
-      ZEQEnterCall("ZEQIPLMCompMetaDataService::ListModelers", RepositoryText(iRepository));
+  auto outcome = ZEQEnterCall("ZEQIPLMCompMetaDataService::ListModelers",
+                              zeq_internal::Lazy([&] { return RepositoryText(iRepository); }));
   if (!outcome.Proceed()) return outcome.hr;
   for (const ZEQModelModeler& modeler : _pSnapshot->Model().modelers) {
     oNames.Append(ZEQString(modeler.id));
@@ -112,8 +112,10 @@ HRESULT CompMetaDataService::ListModelers(ZEQListValZEQString& oNames,
 HRESULT CompMetaDataService::GetPLMTypeFromId(const ZEQPLMTypeId& iTypeId, ZEQPLMType*& oType,
                                               const ZEQPLMRepositoryName& iRepository, int iFlag) {
   oType = nullptr;
-  auto outcome = ZEQEnterCall("ZEQIPLMCompMetaDataService::GetPLMTypeFromId", TypeIdText(iTypeId),
-                              RepositoryText(iRepository), iFlag);
+  auto outcome =
+      ZEQEnterCall("ZEQIPLMCompMetaDataService::GetPLMTypeFromId",
+                   zeq_internal::Lazy([&] { return TypeIdText(iTypeId); }),
+                   zeq_internal::Lazy([&] { return RepositoryText(iRepository); }), iFlag);
   if (!outcome.Proceed()) return outcome.hr;
   int type =
       _pSnapshot->FindTypeByNames(iTypeId.GetCoreTypeName().View(), iTypeId.GetModelerName().View(),

@@ -64,8 +64,8 @@ ZEQITypeDictionaryInternal* TypeDictionary::Create(const ZEQSnapshotPtr& iSnapsh
 
 HRESULT TypeDictionary::ListTypesInPackages(const ZEQListValZEQUnicodeString& iPackages,
                                             ZEQListValZEQIType_var& oTypes, int iFlag) {
-  auto outcome =
-      ZEQEnterCall("ZEQITypeDictionary::ListTypesInPackages", ListText(&iPackages), iFlag);
+  auto outcome = ZEQEnterCall("ZEQITypeDictionary::ListTypesInPackages",
+                              zeq_internal::Lazy([&] { return ListText(&iPackages); }), iFlag);
   if (!outcome.Proceed()) return outcome.hr;
   std::unordered_set<std::string> packages;
   for (const ZEQUnicodeString& package : iPackages) packages.insert(package.ConvertToChar().Std());
@@ -80,7 +80,7 @@ HRESULT TypeDictionary::ListTypesInPackages(const ZEQListValZEQUnicodeString& iP
 HRESULT TypeDictionary::CollectRelatedTypes(const ZEQIType_var& iType,
                                             ZEQListValZEQIType_var& oTypes, unsigned char iFlag) {
   auto outcome = ZEQEnterCall("ZEQITypeDictionaryInternal::CollectRelatedTypes",
-                              DictTypeText(iType.Get()), iFlag);
+                              zeq_internal::Lazy([&] { return DictTypeText(iType.Get()); }), iFlag);
   if (!outcome.Proceed()) return outcome.hr;
   if (!iType) return E_INVALIDARG;
   EntryRef entry = ResolveDictType(iType.Get());
@@ -171,8 +171,9 @@ HRESULT ZEQTykTypeProtectedServices::IsaSortOf(const ZEQIType_var& iType,
                                                const ZEQString& iTypeName,
                                                unsigned char& oIsSortOf) {
   oIsSortOf = 0;
-  auto outcome = ZEQEnterCall("ZEQTykTypeProtectedServices::IsaSortOf",
-                              zeq_metadata::DictTypeText(iType.Get()), iTypeName);
+  auto outcome = ZEQEnterCall(
+      "ZEQTykTypeProtectedServices::IsaSortOf",
+      zeq_internal::Lazy([&] { return zeq_metadata::DictTypeText(iType.Get()); }), iTypeName);
   if (!outcome.Proceed()) return outcome.hr;
   if (!iType) return E_INVALIDARG;
   zeq_metadata::EntryRef entry = zeq_metadata::ResolveDictType(iType.Get());
@@ -208,8 +209,9 @@ HRESULT ZEQTykTypeProtectedServices::GenerateNameFromLateType(const ZEQUnicodeSt
 }
 
 HRESULT ZEQTykPLMNavCustoAccessPublicServices::IsACustoType(const ZEQIType_var& iType) {
-  auto outcome = ZEQEnterCall("ZEQTykPLMNavCustoAccessPublicServices::IsACustoType",
-                              zeq_metadata::DictTypeText(iType.Get()));
+  auto outcome =
+      ZEQEnterCall("ZEQTykPLMNavCustoAccessPublicServices::IsACustoType",
+                   zeq_internal::Lazy([&] { return zeq_metadata::DictTypeText(iType.Get()); }));
   if (!outcome.Proceed()) return outcome.hr;
   if (!iType) return E_FAIL;
   zeq_metadata::EntryRef entry = zeq_metadata::ResolveDictType(iType.Get());

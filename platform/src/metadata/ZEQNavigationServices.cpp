@@ -37,7 +37,8 @@ HRESULT ListAttributesOf(const char* iOperation, ZEQPLMType* iType, short iMask,
                          ZEQListPtrZEQPLMAttribute** oList) {
   if (oList == nullptr) return E_INVALIDARG;
   *oList = nullptr;
-  auto outcome = ZEQEnterCall(iOperation, TypeText(iType), iMask);
+  auto outcome =
+      ZEQEnterCall(iOperation, zeq_internal::Lazy([&] { return TypeText(iType); }), iMask);
   if (outcome.Fail()) return outcome.hr;
   if (outcome.Empty()) {
     *oList = new (std::nothrow) ZEQListPtrZEQPLMAttribute();
@@ -67,7 +68,8 @@ int ZEQLRXNavMetadataServices::IsZorbelActivated() {
 }
 
 HRESULT ZEQLRXNavMetadataServices::GetNLSTypeName(ZEQPLMType* iType, ZEQUnicodeString& oName) {
-  auto outcome = ZEQEnterCall("ZEQLRXNavMetadataServices::GetNLSTypeName", TypeText(iType));
+  auto outcome = ZEQEnterCall("ZEQLRXNavMetadataServices::GetNLSTypeName",
+                              zeq_internal::Lazy([&] { return TypeText(iType); }));
   if (!outcome.Proceed()) {
     oName = ZEQUnicodeString();
     return outcome.hr;
@@ -81,8 +83,8 @@ HRESULT ZEQLRXNavMetadataServices::GetNLSTypeName(ZEQPLMType* iType, ZEQUnicodeS
 
 HRESULT ZEQLRXNavMetadataServices::GetNLSAttName(ZEQPLMType* iType, const ZEQString& iAttributeName,
                                                  ZEQUnicodeString& oName) {
-  auto outcome =
-      ZEQEnterCall("ZEQLRXNavMetadataServices::GetNLSAttName", TypeText(iType), iAttributeName);
+  auto outcome = ZEQEnterCall("ZEQLRXNavMetadataServices::GetNLSAttName",
+                              zeq_internal::Lazy([&] { return TypeText(iType); }), iAttributeName);
   if (!outcome.Proceed()) {
     oName = ZEQUnicodeString();
     return outcome.hr;
@@ -101,7 +103,8 @@ HRESULT ZEQLRXNavMetadataServices::GetNLSAttName(ZEQPLMType* iType, const ZEQStr
 
 HRESULT ZEQLRXNavMetadataServices::GetExtensions(ZEQPLMType* iType,
                                                  ZEQListPtrZEQPLMType& oExtensions) {
-  auto outcome = ZEQEnterCall("ZEQLRXNavMetadataServices::GetExtensions", TypeText(iType));
+  auto outcome = ZEQEnterCall("ZEQLRXNavMetadataServices::GetExtensions",
+                              zeq_internal::Lazy([&] { return TypeText(iType); }));
   if (!outcome.Proceed()) return outcome.hr;
   if (iType == nullptr) return E_INVALIDARG;
   EntryRef entry = ResolveType(iType);
@@ -127,7 +130,8 @@ HRESULT ZEQLRXNavMetadataServices::GetDctTypeFromType(const ZEQString& iTypeName
 
 HRESULT ZEQLRXNavMetadataServices::GetDctTypeFromPLMType(ZEQPLMType* iType, ZEQIType*& oType) {
   oType = nullptr;
-  auto outcome = ZEQEnterCall("ZEQLRXNavMetadataServices::GetDctTypeFromPLMType", TypeText(iType));
+  auto outcome = ZEQEnterCall("ZEQLRXNavMetadataServices::GetDctTypeFromPLMType",
+                              zeq_internal::Lazy([&] { return TypeText(iType); }));
   if (!outcome.Proceed()) return outcome.hr;
   if (iType == nullptr) return E_INVALIDARG;
   EntryRef entry = ResolveType(iType);
@@ -140,8 +144,8 @@ HRESULT ZEQLRXNavMetadataServices::GetDctTypeFromPLMType(ZEQPLMType* iType, ZEQI
 HRESULT ZEQLRXNavMetadataServices::GetPLMTypeFromDctType(ZEQIType* iType, ZEQPLMType*& oType,
                                                          unsigned char iFlag) {
   oType = nullptr;
-  auto outcome =
-      ZEQEnterCall("ZEQLRXNavMetadataServices::GetPLMTypeFromDctType", DictTypeText(iType), iFlag);
+  auto outcome = ZEQEnterCall("ZEQLRXNavMetadataServices::GetPLMTypeFromDctType",
+                              zeq_internal::Lazy([&] { return DictTypeText(iType); }), iFlag);
   if (!outcome.Proceed()) return outcome.hr;
   if (iType == nullptr) return E_INVALIDARG;
   EntryRef entry = ResolveDictType(iType);
@@ -154,7 +158,7 @@ HRESULT ZEQLRXNavMetadataServices::GetTypesFromModeler(const ZEQString& iModeler
                                                        ZEQListPtrZEQPLMType& oTypes,
                                                        const ZEQListValZEQString* iCoreTypes) {
   auto outcome = ZEQEnterCall("ZEQLRXNavMetadataServices::GetTypesFromModeler", iModeler,
-                              ListText(iCoreTypes));
+                              zeq_internal::Lazy([&] { return ListText(iCoreTypes); }));
   if (!outcome.Proceed()) return outcome.hr;
   ZEQSnapshotPtr snapshot = zeq_standin::CurrentSnapshot();
   int modeler = snapshot ? snapshot->FindModeler(iModeler.View()) : -1;
@@ -179,7 +183,8 @@ HRESULT ZEQLRXNavMetadataServices::ListSecondaryTypes(const ZEQIType_var& iType,
                                                       ZEQListValZEQIType_var& oTypes,
                                                       const ZEQListValZEQString* iFilter) {
   auto outcome = ZEQEnterCall("ZEQLRXNavMetadataServices::ListSecondaryTypes",
-                              DictTypeText(iType.Get()), ListText(iFilter));
+                              zeq_internal::Lazy([&] { return DictTypeText(iType.Get()); }),
+                              zeq_internal::Lazy([&] { return ListText(iFilter); }));
   if (!outcome.Proceed()) return outcome.hr;
   if (!iType) return E_INVALIDARG;
   EntryRef entry = ResolveDictType(iType.Get());
@@ -208,8 +213,8 @@ HRESULT ZEQLRXNavMetadataServices::ListSecondaryTypes(const ZEQIType_var& iType,
 
 HRESULT ZEQLRXNavMetadataServices::ListCustoSubTypes(const ZEQIType_var& iType,
                                                      ZEQListValZEQIType_var& oTypes) {
-  auto outcome =
-      ZEQEnterCall("ZEQLRXNavMetadataServices::ListCustoSubTypes", DictTypeText(iType.Get()));
+  auto outcome = ZEQEnterCall("ZEQLRXNavMetadataServices::ListCustoSubTypes",
+                              zeq_internal::Lazy([&] { return DictTypeText(iType.Get()); }));
   if (!outcome.Proceed()) return outcome.hr;
   if (!iType) return E_INVALIDARG;
   EntryRef entry = ResolveDictType(iType.Get());
@@ -232,8 +237,8 @@ HRESULT ZEQLRXNavMetadataServices::ListAllPackages(ZEQListValZEQUnicodeString& o
 
 HRESULT ZEQLRXNavMetadataServices::ListAllSearchableTypes(
     const ZEQListValZEQUnicodeString& iPackages, ZEQListValZEQIType_var& oTypes) {
-  auto outcome =
-      ZEQEnterCall("ZEQLRXNavMetadataServices::ListAllSearchableTypes", ListText(&iPackages));
+  auto outcome = ZEQEnterCall("ZEQLRXNavMetadataServices::ListAllSearchableTypes",
+                              zeq_internal::Lazy([&] { return ListText(&iPackages); }));
   if (!outcome.Proceed()) return outcome.hr;
   ZEQSnapshotPtr snapshot = zeq_standin::CurrentSnapshot();
   if (!snapshot) return E_FAIL;
@@ -253,7 +258,7 @@ HRESULT ZEQLRXNavMetadataServices::ListAllSearchableTypes(
 HRESULT ZEQLRXNavDeploymentServices::ListAutomaticDeploymentTypes(ZEQIType_var& iType,
                                                                   ZEQListValZEQIType_var& oTypes) {
   auto outcome = ZEQEnterCall("ZEQLRXNavDeploymentServices::ListAutomaticDeploymentTypes",
-                              DictTypeText(iType.Get()));
+                              zeq_internal::Lazy([&] { return DictTypeText(iType.Get()); }));
   if (!outcome.Proceed()) return outcome.hr;
   if (!iType) return E_INVALIDARG;
   EntryRef entry = ResolveDictType(iType.Get());
@@ -266,7 +271,8 @@ HRESULT ZEQLRXNavDeploymentServices::ListAutomaticDeploymentTypes(ZEQIType_var& 
 HRESULT ZEQLRXNavDeploymentServices::GetExtensions_excludeAutoDepExt(
     ZEQPLMType* iType, ZEQListPtrZEQPLMType& oExtensions, ZEQListValZEQString* iFilter) {
   auto outcome = ZEQEnterCall("ZEQLRXNavDeploymentServices::GetExtensions_excludeAutoDepExt",
-                              TypeText(iType), ListText(iFilter));
+                              zeq_internal::Lazy([&] { return TypeText(iType); }),
+                              zeq_internal::Lazy([&] { return ListText(iFilter); }));
   if (!outcome.Proceed()) return outcome.hr;
   if (iType == nullptr) return E_INVALIDARG;
   EntryRef entry = ResolveType(iType);

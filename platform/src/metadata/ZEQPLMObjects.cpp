@@ -186,8 +186,8 @@ HRESULT PLMEnvironment::GetUsableTypes(const ZEQString& iModeler, const ZEQStrin
 
 HRESULT PLMEnvironment::GetUsableExtensions(const ZEQPLMType* iType,
                                             ZEQListPtrZEQPLMType& oExtensions) const {
-  auto outcome =
-      ZEQEnterCall("ZEQPLMEnvironment::GetUsableExtensions", Entry().id, TypeText(iType));
+  auto outcome = ZEQEnterCall("ZEQPLMEnvironment::GetUsableExtensions", Entry().id,
+                              zeq_internal::Lazy([&] { return TypeText(iType); }));
   if (!outcome.Proceed()) return outcome.hr;
   if (iType == nullptr) return E_INVALIDARG;
   std::string typeId = TypeText(iType);
@@ -283,7 +283,8 @@ std::string AdpTypeText(ZEQIAdpType* iAdpType) {
 
 HRESULT ZEQPLMType::GetAdpTypeFromPLMType(ZEQPLMType* iType, ZEQIAdpType*& oAdpType) {
   oAdpType = nullptr;
-  auto outcome = ZEQEnterCall("ZEQPLMType::GetAdpTypeFromPLMType", zeq_metadata::TypeText(iType));
+  auto outcome = ZEQEnterCall("ZEQPLMType::GetAdpTypeFromPLMType",
+                              zeq_internal::Lazy([&] { return zeq_metadata::TypeText(iType); }));
   if (!outcome.Proceed()) return outcome.hr;
   if (iType == nullptr) return E_INVALIDARG;
   EntryRef entry = zeq_metadata::ResolveType(iType);
@@ -294,7 +295,8 @@ HRESULT ZEQPLMType::GetAdpTypeFromPLMType(ZEQPLMType* iType, ZEQIAdpType*& oAdpT
 
 HRESULT ZEQPLMType::GetPLMTypeFromAdpType(ZEQIAdpType* iAdpType, ZEQPLMType*& oType) {
   oType = nullptr;
-  auto outcome = ZEQEnterCall("ZEQPLMType::GetPLMTypeFromAdpType", AdpTypeText(iAdpType));
+  auto outcome = ZEQEnterCall("ZEQPLMType::GetPLMTypeFromAdpType",
+                              zeq_internal::Lazy([&] { return AdpTypeText(iAdpType); }));
   if (!outcome.Proceed()) return outcome.hr;
   if (iAdpType == nullptr) return E_INVALIDARG;
   EntryRef entry = ResolveAdpType(iAdpType);
@@ -353,7 +355,8 @@ std::string HandleText(const ZEQPLMType* iPLMType, const ZEQIType* iIType) {
 
 HRESULT ZEQPLMTypeH::GetIType(ZEQIType*& oType) const {
   oType = nullptr;
-  auto outcome = ZEQEnterCall("ZEQPLMTypeH::GetIType", HandleText(_pPLMType, _pIType));
+  auto outcome = ZEQEnterCall("ZEQPLMTypeH::GetIType",
+                              zeq_internal::Lazy([&] { return HandleText(_pPLMType, _pIType); }));
   if (!outcome.Proceed()) return outcome.hr;
   if (_pIType) {
     _pIType->AddRef();
@@ -369,7 +372,8 @@ HRESULT ZEQPLMTypeH::GetIType(ZEQIType*& oType) const {
 
 HRESULT ZEQPLMTypeH::GetPLMType(ZEQPLMType*& oType) const {
   oType = nullptr;
-  auto outcome = ZEQEnterCall("ZEQPLMTypeH::GetPLMType", HandleText(_pPLMType, _pIType));
+  auto outcome = ZEQEnterCall("ZEQPLMTypeH::GetPLMType",
+                              zeq_internal::Lazy([&] { return HandleText(_pPLMType, _pIType); }));
   if (!outcome.Proceed()) return outcome.hr;
   if (_pPLMType) {
     _pPLMType->AddRef();
