@@ -1,0 +1,2 @@
+# The sample repository as `make run` shows it.
+$ZEQIMM browse

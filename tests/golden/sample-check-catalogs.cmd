@@ -1,0 +1,2 @@
+# The sample holds two mistakes, which the check finds (exit status 1).
+$ZEQIMM check-catalogs

@@ -1,0 +1,192 @@
+#include "BrowseCommand.h"
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <nlohmann/json.hpp>
+
+#include "Console.h"
+#include "MetadataTree.h"
+#include "ModelSource.h"
+#include "Text.h"
+#include "ToolError.h"
+
+namespace zeqimm {
+
+namespace {
+
+using Style = Console::Style;
+
+std::string Offer(const Console& iConsole, bool iBothListings, bool iQuery, bool iFilter) {
+  if (!iBothListings) return iConsole.Paint(Style::Offered, "[filter]");
+  if (iQuery && iFilter) return iConsole.Paint(Style::Offered, "[query, filter]");
+  if (iQuery) return iConsole.Paint(Style::Offered, "[query only]");
+  return iConsole.Paint(Style::Offered, "[filter only]");
+}
+
+std::string Label(const Console& iConsole, const std::string& iKind, const std::string& iName,
+                  const std::string& iNLS) {
+  std::string text = iKind.empty() ? "" : iConsole.Paint(Style::Faint, iKind) + " ";
+  text += iConsole.Paint(Style::Name, iName);
+  text += "  " + iConsole.Paint(Style::Display, Quote(iNLS));
+  return text;
+}
+
+// Prints one level of the tree: iPrefix is what the levels above draw.
+class TreePrinter {
+ public:
+  TreePrinter(const Console& iConsole, bool iBothListings)
+      : _Console(iConsole), _BothListings(iBothListings) {}
+
+  void Line(const std::string& iPrefix, bool iLast, const std::string& iText) const {
+    std::cout << iPrefix << (iLast ? "└── " : "├── ") << iText << '\n';
+  }
+  static std::string Below(const std::string& iPrefix, bool iLast) {
+    return iPrefix + (iLast ? "    " : "│   ");
+  }
+
+  void Attributes(const std::string& iPrefix, const std::vector<TreeAttribute>& iAttributes,
+                  bool iMoreFollow) const {
+    for (std::size_t i = 0; i < iAttributes.size(); ++i) {
+      bool last = i + 1 == iAttributes.size() && !iMoreFollow;
+      Line(iPrefix, last, Label(_Console, "attribute", iAttributes[i].name, iAttributes[i].nls));
+    }
+  }
+
+  // An extension is marked when fewer listings offer it than its type.
+  void Extensions(const std::string& iPrefix, const TreeType& iType) const {
+    const std::vector<TreeExtension>& extensions = iType.extensions;
+    for (std::size_t i = 0; i < extensions.size(); ++i) {
+      const TreeExtension& extension = extensions[i];
+      bool last = i + 1 == extensions.size();
+      std::string text = Label(_Console, "extension", extension.name, extension.nls);
+      if (extension.query != iType.query || extension.filter != iType.filter) {
+        text += "  " + Offer(_Console, _BothListings, extension.query, extension.filter);
+      }
+      Line(iPrefix, last, text);
+      Attributes(Below(iPrefix, last), extension.attributes, false);
+    }
+  }
+
+ private:
+  const Console& _Console;
+  bool _BothListings;
+};
+
+nlohmann::ordered_json AttributesJson(const std::vector<TreeAttribute>& iAttributes) {
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const TreeAttribute& attribute : iAttributes) {
+    list.push_back({{"name", attribute.name}, {"nls", attribute.nls}});
+  }
+  return list;
+}
+
+}  // namespace
+
+BrowseCommand::BrowseCommand(CLI::App& ioTool) {
+  _pCommand = ioTool.add_subcommand(
+      "browse",
+      "Show the tree a search screen gets: environments, the types each listing offers "
+      "(query and filter), their attributes and extensions");
+  _pCommand->add_option("--model", _ModelPath, "Model file (default: the bundled sample)")
+      ->type_name("FILE");
+  _pCommand->add_option("--environment", _Environment, "Only this environment")->type_name("NAME");
+  _pCommand->add_flag("--json", _Json, "Print JSON instead of a tree");
+  _Settings.AddOptions(*_pCommand, true);
+}
+
+bool BrowseCommand::Selected() const { return _pCommand->parsed(); }
+
+int BrowseCommand::Run() {
+  ModelSource model;
+  std::string error;
+  if (!model.Load(_ModelPath, error)) return ReportError(error);
+  if (!_Settings.Resolve(model.Model(), error)) return ReportError(error);
+
+  MetadataTree tree;
+  MetadataTreeReader reader(_Settings);
+  if (!reader.Read(_Environment, tree, error)) return ReportError(error);
+  if (_Json) {
+    PrintJson(tree);
+  } else {
+    PrintText(tree);
+  }
+  std::cout.flush();
+  return kExitOk;
+}
+
+void BrowseCommand::PrintText(const MetadataTree& iTree) const {
+  Console console;
+  TreePrinter printer(console, iTree.queryListing);
+  std::cout << console.Paint(Style::Faint, "Settings: " + _Settings.Describe()) << '\n';
+  std::cout << console.Paint(Style::Faint,
+                             iTree.queryListing
+                                 ? "Listings: query (root \"BROWSE\") and filter (root \"FILTER\")"
+                                 : "Listing: filter (root \"FILTER\")")
+            << '\n';
+  if (iTree.environments.empty()) {
+    std::cout << console.Paint(Style::Hidden, "No environment (GetEnvironmentsCount: " +
+                                                  std::to_string(iTree.environmentCount) + ")")
+              << '\n';
+    return;
+  }
+  for (const TreeEnvironment& environment : iTree.environments) {
+    std::cout << '\n'
+              << console.Paint(Style::Heading, environment.name) << "  "
+              << console.Paint(Style::Display, Quote(environment.nls)) << '\n';
+    if (!environment.selected) {
+      printer.Line("", true, console.Paint(Style::Hidden, "(the environment cannot be selected)"));
+      continue;
+    }
+    if (environment.types.empty()) {
+      printer.Line("", true, console.Paint(Style::Hidden, "(no type offered)"));
+      continue;
+    }
+    for (std::size_t t = 0; t < environment.types.size(); ++t) {
+      const TreeType& type = environment.types[t];
+      bool last = t + 1 == environment.types.size();
+      printer.Line("", last,
+                   Label(console, "", type.name, type.nls) + "  " +
+                       Offer(console, iTree.queryListing, type.query, type.filter));
+      std::string below = TreePrinter::Below("", last);
+      printer.Attributes(below, type.attributes, !type.extensions.empty());
+      printer.Extensions(below, type);
+    }
+  }
+}
+
+void BrowseCommand::PrintJson(const MetadataTree& iTree) const {
+  nlohmann::ordered_json root;
+  nlohmann::ordered_json listings = nlohmann::ordered_json::array();
+  if (iTree.queryListing) listings.push_back("query");
+  listings.push_back("filter");
+  root["listings"] = listings;
+  root["environmentCount"] = iTree.environmentCount;
+  nlohmann::ordered_json environments = nlohmann::ordered_json::array();
+  for (const TreeEnvironment& environment : iTree.environments) {
+    nlohmann::ordered_json types = nlohmann::ordered_json::array();
+    for (const TreeType& type : environment.types) {
+      nlohmann::ordered_json extensions = nlohmann::ordered_json::array();
+      for (const TreeExtension& extension : type.extensions) {
+        extensions.push_back({{"name", extension.name},
+                              {"nls", extension.nls},
+                              {"query", extension.query},
+                              {"filter", extension.filter},
+                              {"attributes", AttributesJson(extension.attributes)}});
+      }
+      types.push_back({{"name", type.name},
+                       {"nls", type.nls},
+                       {"query", type.query},
+                       {"filter", type.filter},
+                       {"attributes", AttributesJson(type.attributes)},
+                       {"extensions", extensions}});
+    }
+    environments.push_back({{"name", environment.name},
+                            {"nls", environment.nls},
+                            {"selected", environment.selected},
+                            {"types", types}});
+  }
+  root["environments"] = environments;
+  std::cout << root.dump(2) << '\n';
+}
+
+}  // namespace zeqimm

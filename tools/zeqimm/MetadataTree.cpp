@@ -1,0 +1,234 @@
+#include "MetadataTree.h"
+
+#include <algorithm>
+
+#include "ScreenSettings.h"
+#include "Text.h"
+#include "ZEQImmMetadataEnv.h"
+
+namespace zeqimm {
+
+namespace {
+
+// Releases the environment object (and with it the whole tree) on every way
+// out.
+struct EnvironmentHolder {
+  ZEQImmMetadataEnv* env = nullptr;
+  ~EnvironmentHolder() {
+    if (env) env->Release();
+  }
+};
+
+std::vector<std::string> Names(const ZEQListValZEQString* iList) {
+  std::vector<std::string> names;
+  if (iList == nullptr) return names;
+  for (const ZEQString& name : *iList) names.push_back(name.Std());
+  return names;
+}
+
+std::vector<std::string> Names(const ZEQListValZEQUnicodeString* iList) {
+  std::vector<std::string> names;
+  if (iList == nullptr) return names;
+  for (const ZEQUnicodeString& name : *iList) names.push_back(Utf8(name));
+  return names;
+}
+
+// Pairs names with display names; a shorter display list leaves "".
+std::vector<TreeAttribute> Pair(const std::vector<std::string>& iNames,
+                                const std::vector<std::string>& iNLSNames) {
+  std::vector<TreeAttribute> pairs;
+  for (std::size_t i = 0; i < iNames.size(); ++i) {
+    pairs.push_back({iNames[i], i < iNLSNames.size() ? iNLSNames[i] : ""});
+  }
+  return pairs;
+}
+
+std::vector<TreeAttribute> TypeAttributes(ZEQImmMetadataEnv& iEnv) {
+  ZEQListValZEQString* names = nullptr;
+  ZEQListValZEQUnicodeString* nlsNames = nullptr;
+  iEnv.GetAttributes(names);
+  iEnv.GetAttributes(nlsNames);
+  return Pair(Names(names), Names(nlsNames));
+}
+
+std::vector<TreeAttribute> ExtensionAttributes(ZEQImmMetadataEnv& iEnv) {
+  ZEQListValZEQString* names = nullptr;
+  ZEQListValZEQUnicodeString* nlsNames = nullptr;
+  iEnv.GetExtensionAttributes(names);
+  iEnv.GetExtensionAttributes(nlsNames);
+  return Pair(Names(names), Names(nlsNames));
+}
+
+std::vector<TreeExtension> Extensions(ZEQImmMetadataEnv& iEnv) {
+  std::vector<TreeExtension> extensions;
+  if (iEnv.GetExtensionsCount() < 1) return extensions;
+  ZEQListValZEQString* names = nullptr;
+  ZEQListValZEQUnicodeString* nlsNames = nullptr;
+  iEnv.GetExtensions(names);
+  iEnv.GetExtensions(nlsNames);
+  for (const TreeAttribute& pair : Pair(Names(names), Names(nlsNames))) {
+    TreeExtension extension{pair.name, pair.nls, false, false, {}};
+    int index = static_cast<int>(extensions.size()) + 1;
+    if (SUCCEEDED(iEnv.SetExtension(index))) extension.attributes = ExtensionAttributes(iEnv);
+    extensions.push_back(std::move(extension));
+  }
+  return extensions;
+}
+
+// Merges iMore into ioItems: an item already there (by name, each matched
+// once) is marked with iMark(item, position in iMore); the others are marked
+// and inserted after the item that precedes them in iMore.
+template <class Item, class Mark>
+void Merge(std::vector<Item>& ioItems, const std::vector<Item>& iMore, Mark iMark) {
+  std::vector<bool> matched(ioItems.size(), false);
+  std::size_t insertAt = 0;
+  for (std::size_t m = 0; m < iMore.size(); ++m) {
+    int position = static_cast<int>(m) + 1;
+    std::size_t found = ioItems.size();
+    for (std::size_t i = 0; i < ioItems.size(); ++i) {
+      if (!matched[i] && ioItems[i].name == iMore[m].name) {
+        found = i;
+        break;
+      }
+    }
+    if (found < ioItems.size()) {
+      matched[found] = true;
+      iMark(ioItems[found], position);
+      insertAt = found + 1;
+      continue;
+    }
+    Item added = iMore[m];
+    iMark(added, position);
+    ioItems.insert(ioItems.begin() + static_cast<long>(insertAt), added);
+    matched.insert(matched.begin() + static_cast<long>(insertAt), true);
+    ++insertAt;
+  }
+}
+
+// What one listing offers: per environment, the type names in order.
+struct Listing {
+  EnvironmentHolder holder;
+  std::vector<TreeEnvironment> environments;  // names and types (names only)
+  int count = 0;
+};
+
+bool RunListing(const ScreenSettings& iSettings, const char* iRoot, Listing& oListing) {
+  oListing.holder.env = iSettings.CreateEnvironment(iRoot);
+  ZEQImmMetadataEnv* env = oListing.holder.env;
+  if (env == nullptr) return false;
+  oListing.count = env->GetEnvironmentsCount();
+  ZEQListValZEQString* names = nullptr;
+  ZEQListValZEQUnicodeString* nlsNames = nullptr;
+  env->GetEnvironments(names);
+  env->GetEnvironments(nlsNames);
+  std::vector<TreeAttribute> pairs = Pair(Names(names), Names(nlsNames));
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    TreeEnvironment environment{pairs[i].name, pairs[i].nls, true, {}};
+    environment.selected = SUCCEEDED(env->SetEnvironment(static_cast<int>(i) + 1));
+    if (environment.selected) {
+      ZEQListValZEQString* typeNames = nullptr;
+      ZEQListValZEQUnicodeString* typeNLSNames = nullptr;
+      env->GetTypes(typeNames);
+      env->GetTypes(typeNLSNames);
+      for (const TreeAttribute& type : Pair(Names(typeNames), Names(typeNLSNames))) {
+        environment.types.push_back({type.name, type.nls, false, false, {}, {}});
+      }
+    }
+    oListing.environments.push_back(std::move(environment));
+  }
+  return true;
+}
+
+// A type of the merged listing and its position in each listing (0: absent).
+struct Candidate {
+  std::string name;
+  TreeType type;
+  int query = 0, filter = 0;
+};
+
+std::vector<Candidate> Candidates(const std::vector<TreeType>& iTypes) {
+  std::vector<Candidate> candidates;
+  for (const TreeType& type : iTypes) candidates.push_back({type.name, type, 0, 0});
+  return candidates;
+}
+
+// Selects type iIndex of environment iEnvIndex; false when it cannot.
+bool Select(ZEQImmMetadataEnv& iEnv, int iEnvIndex, int iIndex, const ScreenSettings& iSettings) {
+  if (FAILED(iEnv.SetEnvironment(iEnvIndex)) || FAILED(iEnv.SetType(iIndex))) return false;
+  if (iSettings.Mask()) iEnv.SetTypeMask(*iSettings.Mask());
+  return true;
+}
+
+// Attributes from the first listing that offers the type; extensions from
+// both, marked with the listings that offer them.
+void ReadDetails(Listing& iQuery, Listing& iFilter, int iEnvIndex, const ScreenSettings& iSettings,
+                 Candidate& ioCandidate) {
+  TreeType& type = ioCandidate.type;
+  bool attributesRead = false;
+  if (ioCandidate.query > 0 &&
+      Select(*iQuery.holder.env, iEnvIndex, ioCandidate.query, iSettings)) {
+    type.attributes = TypeAttributes(*iQuery.holder.env);
+    attributesRead = true;
+    Merge(type.extensions, Extensions(*iQuery.holder.env),
+          [](TreeExtension& ioExtension, int) { ioExtension.query = true; });
+  }
+  if (ioCandidate.filter > 0 &&
+      Select(*iFilter.holder.env, iEnvIndex, ioCandidate.filter, iSettings)) {
+    if (!attributesRead) type.attributes = TypeAttributes(*iFilter.holder.env);
+    Merge(type.extensions, Extensions(*iFilter.holder.env),
+          [](TreeExtension& ioExtension, int) { ioExtension.filter = true; });
+  }
+}
+
+}  // namespace
+
+bool MetadataTreeReader::Read(const std::string& iEnvironment, MetadataTree& oTree,
+                              std::string& oError) {
+  Listing query, filter;
+  oTree.queryListing = !_Settings.FilterOnly();
+  oTree.filterListing = true;
+  if (oTree.queryListing && !RunListing(_Settings, "BROWSE", query)) {
+    oError = "cannot create the environment object";
+    return false;
+  }
+  if (!RunListing(_Settings, "FILTER", filter)) {
+    oError = "cannot create the environment object";
+    return false;
+  }
+  Listing& first = oTree.queryListing ? query : filter;
+  oTree.environmentCount = first.count;
+
+  for (std::size_t e = 0; e < first.environments.size(); ++e) {
+    const TreeEnvironment& listed = first.environments[e];
+    if (!iEnvironment.empty() && listed.name != iEnvironment) continue;
+    // The query listing's order, with the filter-only types inserted after
+    // the type that precedes them in the filter listing.
+    std::vector<Candidate> candidates;
+    if (oTree.queryListing) {
+      Merge(candidates, Candidates(listed.types), [](Candidate& ioCandidate, int iPosition) {
+        ioCandidate.type.query = true;
+        ioCandidate.query = iPosition;
+      });
+    }
+    if (e < filter.environments.size()) {
+      Merge(candidates, Candidates(filter.environments[e].types),
+            [](Candidate& ioCandidate, int iPosition) {
+              ioCandidate.type.filter = true;
+              ioCandidate.filter = iPosition;
+            });
+    }
+    TreeEnvironment environment{listed.name, listed.nls, listed.selected, {}};
+    for (Candidate& candidate : candidates) {
+      ReadDetails(query, filter, static_cast<int>(e) + 1, _Settings, candidate);
+      environment.types.push_back(std::move(candidate.type));
+    }
+    oTree.environments.push_back(std::move(environment));
+  }
+  if (!iEnvironment.empty() && oTree.environments.empty()) {
+    oError = "unknown environment '" + iEnvironment + "'";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace zeqimm

@@ -1,0 +1,106 @@
+#include "ModelSource.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "ZEQModelLoader.h"
+#include "ZEQStandIn.h"
+
+#ifndef ZEQIMM_SAMPLE_MODEL
+#define ZEQIMM_SAMPLE_MODEL ""
+#endif
+#ifndef ZEQIMM_INSTALLED_SAMPLE_MODEL
+#define ZEQIMM_INSTALLED_SAMPLE_MODEL "../share/zeqimm/sample/model.json"
+#endif
+
+namespace zeqimm {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ExecutableDirectory() {
+  std::error_code error;
+  fs::path self = fs::read_symlink("/proc/self/exe", error);
+  if (error) return "";
+  return self.parent_path().string();
+}
+
+bool IsFile(const fs::path& iPath) {
+  std::error_code error;
+  return fs::is_regular_file(iPath, error);
+}
+
+}  // namespace
+
+std::string ModelSource::SamplePath(std::vector<std::string>* oLookedAt) {
+  std::vector<fs::path> candidates;
+  std::string executableDirectory = ExecutableDirectory();
+  if (!executableDirectory.empty()) {
+    candidates.push_back(fs::path(executableDirectory) / ZEQIMM_INSTALLED_SAMPLE_MODEL);
+  }
+  if (*ZEQIMM_SAMPLE_MODEL != '\0') candidates.emplace_back(ZEQIMM_SAMPLE_MODEL);
+  for (const fs::path& candidate : candidates) {
+    fs::path normal = candidate.lexically_normal();
+    if (oLookedAt) oLookedAt->push_back(normal.string());
+    if (IsFile(normal)) return normal.string();
+  }
+  return "";
+}
+
+bool ModelSource::Load(const std::string& iPath, std::string& oError) {
+  std::string path = iPath;
+  if (path.empty()) {
+    std::vector<std::string> lookedAt;
+    path = SamplePath(&lookedAt);
+    if (path.empty()) {
+      std::string places;
+      for (const std::string& place : lookedAt) places += (places.empty() ? "" : ", ") + place;
+      oError = "no --model given and the sample model was not found (looked at " + places + ")";
+      return false;
+    }
+  }
+  ZEQModel model;
+  if (!ZEQModelLoader::LoadFile(path, model, oError)) return false;
+
+  std::error_code error;
+  fs::path absolute = fs::absolute(path, error);
+  if (error) absolute = path;
+  _Path = absolute.lexically_normal().string();
+  _Directory = absolute.lexically_normal().parent_path().string();
+  _Model = model;
+  ZEQStandIn::Install(std::move(model));
+  return true;
+}
+
+void ModelSource::LoadEmpty() {
+  _Model = ZEQModel();
+  _Path.clear();
+  std::error_code error;
+  _Directory = fs::current_path(error).string();
+  ZEQStandIn::Install(ZEQModel());
+}
+
+std::string ModelSource::DisplayMessage(std::string iText) const {
+  if (_Directory.empty()) return iText;
+  std::string prefix = _Directory + "/";
+  for (std::size_t at = iText.find(prefix); at != std::string::npos; at = iText.find(prefix, at)) {
+    iText.erase(at, prefix.size());
+  }
+  return iText;
+}
+
+std::string ModelSource::Display(const std::string& iPath) const {
+  if (_Directory.empty() || iPath.empty()) return iPath;
+  std::string trimmed = iPath;
+  while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+  fs::path path = fs::path(trimmed).lexically_normal();
+  fs::path relative = path.lexically_relative(_Directory);
+  if (relative.empty() || *relative.begin() == "..") return iPath;
+  std::string text = relative.string();
+  return text == "." ? "." : text;
+}
+
+}  // namespace zeqimm

@@ -1,0 +1,46 @@
+// ModelSource finds, loads and installs the repository model that a command
+// works on: the file given with --model, or else the bundled sample. It keeps
+// the loaded ZEQModel for the commands that read it directly (catalog checks,
+// type lookup) and shows paths relative to the model's folder, so that the
+// output does not depend on where the repository sits.
+#ifndef ZEQIMM_TOOL_MODEL_SOURCE_H
+#define ZEQIMM_TOOL_MODEL_SOURCE_H
+
+#include <string>
+#include <vector>
+
+#include "ZEQModel.h"
+
+namespace zeqimm {
+
+class ModelSource {
+ public:
+  // The sample model: the installed copy when it exists, else the one of the
+  // source tree. "" when neither exists; oLookedAt lists the places tried.
+  static std::string SamplePath(std::vector<std::string>* oLookedAt = nullptr);
+
+  // Loads iPath ("" : the sample) and installs it in the platform stand-in.
+  // On failure oError is one line naming the file and the problem.
+  bool Load(const std::string& iPath, std::string& oError);
+  // Installs an empty model (no file).
+  void LoadEmpty();
+
+  const ZEQModel& Model() const { return _Model; }
+  const std::string& Path() const { return _Path; }
+  const std::string& Directory() const { return _Directory; }
+
+  // iPath relative to the model's folder when it lies inside it, else as is.
+  std::string Display(const std::string& iPath) const;
+  // iText with every path inside the model's folder made relative to it
+  // (messages of the platform name files by their full path).
+  std::string DisplayMessage(std::string iText) const;
+
+ private:
+  ZEQModel _Model;
+  std::string _Path;
+  std::string _Directory;
+};
+
+}  // namespace zeqimm
+
+#endif

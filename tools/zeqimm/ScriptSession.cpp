@@ -1,0 +1,90 @@
+#include "ScriptSession.h"
+
+#include <iostream>
+
+#include "ScriptCall.h"
+#include "ScriptCommands.h"
+#include "ScriptTokenizer.h"
+#include "ZEQImmMetadataEnv.h"
+
+namespace zeqimm {
+
+namespace {
+
+std::string TrimRight(const std::string& iText) {
+  std::size_t end = iText.find_last_not_of(" \t\r");
+  return end == std::string::npos ? "" : iText.substr(0, end + 1);
+}
+
+}  // namespace
+
+ScriptSession::ScriptSession(ModelSource& ioModel, std::string iBaseDirectory, bool iEcho)
+    : _Model(ioModel), _BaseDirectory(std::move(iBaseDirectory)), _Echo(iEcho) {
+  AddEnvironmentCommands(_Commands);
+  AddServiceCommands(_Commands);
+  AddControlCommands(_Commands);
+}
+
+ScriptSession::~ScriptSession() { SetEnv(nullptr); }
+
+void ScriptSession::SetEnv(ZEQImmMetadataEnv* iEnv) {
+  if (_pEnv) _pEnv->Release();
+  _pEnv = iEnv;
+}
+
+bool ScriptSession::RunLine(const std::string& iLine, std::string& oProblem) {
+  if (ScriptTokenizer::IsBlankOrComment(iLine)) {
+    if (_Echo) std::cout << TrimRight(iLine) << '\n' << std::flush;
+    return true;
+  }
+  std::vector<ScriptWord> words;
+  if (!ScriptTokenizer::Split(iLine, words, oProblem)) return false;
+  if (words.front().quoted) {
+    oProblem = "a command name is never quoted";
+    return false;
+  }
+  const ScriptCommandSpec* spec = _Commands.Find(words.front().text);
+  if (spec == nullptr) {
+    oProblem = "unknown command '" + words.front().text + "'";
+    std::string suggestion = _Commands.Suggest(words.front().text);
+    if (!suggestion.empty()) oProblem += " (did you mean " + suggestion + "?)";
+    return false;
+  }
+  words.erase(words.begin());
+  ScriptCall call(*this, spec->name, spec->usage, std::move(words));
+  _Recorder.Restart();
+  bool done = spec->run(call);
+  std::vector<RecordedEvent> events = _Recorder.Take();
+  if (!done) {
+    oProblem = call.Problem().empty() ? spec->name + ": failed" : call.Problem();
+    return false;
+  }
+  Print(TrimRight(iLine), call, events);
+  return true;
+}
+
+void ScriptSession::Print(const std::string& iLine, const ScriptCall& iCall,
+                          const std::vector<RecordedEvent>& iEvents) const {
+  if (_Echo) {
+    std::cout << iLine;
+    if (!iCall.ResultText().empty()) std::cout << " => " << iCall.ResultText();
+    std::cout << '\n';
+  } else if (!iCall.ResultText().empty()) {
+    std::cout << iCall.ResultText() << '\n';
+  }
+  for (const std::string& line : iCall.Lines()) std::cout << "  " << line << '\n';
+  // Paths inside the model's folder are shown relative to it.
+  for (const RecordedEvent& event : iEvents) {
+    std::string text = _Model.DisplayMessage(event.text);
+    if (event.kind == RecordedEvent::Kind::Call) {
+      std::cout << "  call: " << text << '\n';
+    } else if (event.trace == "LRXNav") {
+      std::cout << "  trace: " << text << '\n';
+    } else {
+      std::cout << "  trace " << event.trace << ": " << text << '\n';
+    }
+  }
+  std::cout.flush();
+}
+
+}  // namespace zeqimm

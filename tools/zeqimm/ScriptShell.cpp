@@ -1,0 +1,114 @@
+#include "ScriptShell.h"
+
+#include <editline/readline.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <vector>
+
+#include "ModelSource.h"
+#include "ScriptSession.h"
+#include "ToolError.h"
+
+namespace zeqimm {
+
+namespace {
+
+// The command names offered by completion; set while the shell runs.
+const std::vector<std::string>* g_pNames = nullptr;
+
+char* NextName(const char* iText, int iState) {
+  static std::size_t s_Next = 0;
+  if (iState == 0) s_Next = 0;
+  if (g_pNames == nullptr) return nullptr;
+  std::size_t length = std::strlen(iText);
+  while (s_Next < g_pNames->size()) {
+    const std::string& name = (*g_pNames)[s_Next++];
+    if (name.compare(0, length, iText) == 0) return ::strdup(name.c_str());
+  }
+  return nullptr;
+}
+
+// Completes the command name only: the first word of the line.
+char** Complete(const char* iText, int iStart, int /*iEnd*/) {
+  rl_attempted_completion_over = 1;
+  if (iStart != 0) return nullptr;
+  return rl_completion_matches(iText, NextName);
+}
+
+std::string HistoryPath() {
+  const char* home = std::getenv("HOME");
+  return home && *home ? std::string(home) + "/.zeqimm_history" : "";
+}
+
+}  // namespace
+
+ScriptShell::ScriptShell(CLI::App& ioTool) {
+  _pCommand = ioTool.add_subcommand(
+      "shell",
+      "Type library calls interactively (the language of `run`), with history and "
+      "completion");
+  _pCommand
+      ->add_option("--model", _ModelPath, "Model installed at start (default: the bundled sample)")
+      ->type_name("FILE");
+}
+
+bool ScriptShell::Selected() const { return _pCommand->parsed(); }
+
+int ScriptShell::Run() {
+  ModelSource model;
+  std::string error;
+  if (!_ModelPath.empty() || !ModelSource::SamplePath().empty()) {
+    if (!model.Load(_ModelPath, error)) return ReportError(error);
+  } else {
+    model.LoadEmpty();
+  }
+  ScriptSession session(model, std::filesystem::current_path().string(), false);
+  std::vector<std::string> names = session.Commands().Names();
+  names.push_back("quit");
+  g_pNames = &names;
+
+  bool interactive = ::isatty(STDIN_FILENO) == 1;
+  std::string history = HistoryPath();
+  if (interactive) {
+    rl_readline_name = "zeqimm";
+    rl_attempted_completion_function = Complete;
+    using_history();
+    stifle_history(1000);
+    if (!history.empty()) read_history(history.c_str());
+    std::cout << "zeqimm shell: type help for the commands, quit (or end of input) to leave\n";
+  }
+
+  int number = 0;
+  while (true) {
+    std::string line;
+    if (interactive) {
+      char* text = readline("zeqimm> ");
+      if (text == nullptr) break;
+      line = text;
+      std::free(text);
+      if (line.find_first_not_of(" \t") != std::string::npos) add_history(line.c_str());
+    } else if (!std::getline(std::cin, line)) {
+      break;
+    }
+    ++number;
+    std::size_t first = line.find_first_not_of(" \t");
+    if (first != std::string::npos && (line.compare(first, std::string::npos, "quit") == 0 ||
+                                       line.compare(first, std::string::npos, "exit") == 0)) {
+      break;
+    }
+    std::string problem;
+    if (session.RunLine(line, problem)) continue;
+    std::cout.flush();
+    std::cerr << "zeqimm: line " << number << ": " << problem << '\n' << std::flush;
+  }
+  if (interactive && !history.empty()) write_history(history.c_str());
+  g_pNames = nullptr;
+  return kExitOk;
+}
+
+}  // namespace zeqimm

@@ -1,0 +1,168 @@
+#include "Text.h"
+
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+
+#include "ZEQPLMCoreType.h"
+
+namespace zeqimm {
+
+namespace {
+
+struct CoreTypeName {
+  int value;
+  const char* identifier;
+  const char* shortName;
+};
+
+// In enumerator order (ZEQPLMCoreType).
+constexpr CoreTypeName kCoreTypes[] = {
+    {ZEQPLMCoreType_Reference, ZEQPLMTypeId_PLMCoreReference, "Reference"},
+    {ZEQPLMCoreType_Instance, ZEQPLMTypeId_PLMCoreInstance, "Instance"},
+    {ZEQPLMCoreType_RepReference, ZEQPLMTypeId_PLMCoreRepReference, "RepReference"},
+    {ZEQPLMCoreType_RepInstance, ZEQPLMTypeId_PLMCoreRepInstance, "RepInstance"},
+    {ZEQPLMCoreType_Connection, ZEQPLMTypeId_PLMConnection, "Connection"},
+    {ZEQPLMCoreType_Port, ZEQPLMTypeId_PLMPort, "Port"},
+};
+
+std::string_view Trim(std::string_view iText) {
+  while (!iText.empty() && std::isspace(static_cast<unsigned char>(iText.front()))) {
+    iText.remove_prefix(1);
+  }
+  while (!iText.empty() && std::isspace(static_cast<unsigned char>(iText.back()))) {
+    iText.remove_suffix(1);
+  }
+  return iText;
+}
+
+}  // namespace
+
+std::string HResultName(HRESULT iHr) {
+  switch (iHr) {
+    case S_OK:
+      return "S_OK";
+    case S_FALSE:
+      return "S_FALSE";
+    case E_FAIL:
+      return "E_FAIL";
+    case E_INVALIDARG:
+      return "E_INVALIDARG";
+    case E_NOTIMPL:
+      return "E_NOTIMPL";
+    case E_NOINTERFACE:
+      return "E_NOINTERFACE";
+    case E_OUTOFMEMORY:
+      return "E_OUTOFMEMORY";
+    default:
+      break;
+  }
+  char text[16];
+  std::snprintf(text, sizeof(text), "0x%08X", static_cast<unsigned>(iHr));
+  return text;
+}
+
+std::string Quote(std::string_view iText) {
+  std::string out = "\"";
+  for (char c : iText) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (byte < 0x20 || byte == 0x7F) {
+          char hex[8];
+          std::snprintf(hex, sizeof(hex), "\\x%02X", byte);
+          out += hex;
+        } else {
+          out += c;
+        }
+    }
+  }
+  out += '"';
+  return out;
+}
+
+std::string Utf8(const ZEQUnicodeString& iText) { return iText.ConvertToChar().Std(); }
+
+const char* FlagText(unsigned char iFlag) { return iFlag ? "TRUE" : "FALSE"; }
+
+std::vector<std::string> SplitList(std::string_view iText) {
+  std::vector<std::string> items;
+  while (true) {
+    std::size_t comma = iText.find(',');
+    std::string_view item = Trim(iText.substr(0, comma));
+    if (!item.empty()) items.emplace_back(item);
+    if (comma == std::string_view::npos) break;
+    iText.remove_prefix(comma + 1);
+  }
+  return items;
+}
+
+std::string Join(const std::vector<std::string>& iItems, std::string_view iSeparator) {
+  std::string out;
+  for (std::size_t i = 0; i < iItems.size(); ++i) {
+    if (i > 0) out += iSeparator;
+    out += iItems[i];
+  }
+  return out;
+}
+
+std::optional<long> ParseInteger(std::string_view iText) {
+  if (iText.empty()) return std::nullopt;
+  if (iText.front() == '+') iText.remove_prefix(1);
+  long value = 0;
+  auto [end, error] = std::from_chars(iText.data(), iText.data() + iText.size(), value);
+  if (error != std::errc() || end != iText.data() + iText.size()) return std::nullopt;
+  return value;
+}
+
+bool EqualsIgnoringCase(std::string_view iA, std::string_view iB) {
+  if (iA.size() != iB.size()) return false;
+  for (std::size_t i = 0; i < iA.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(iA[i])) !=
+        std::tolower(static_cast<unsigned char>(iB[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::optional<int> ParseCoreType(std::string_view iText) {
+  iText = Trim(iText);
+  if (auto number = ParseInteger(iText)) {
+    if (*number < 0 || *number > 5) return std::nullopt;
+    return static_cast<int>(*number);
+  }
+  constexpr std::string_view kEnumPrefix = "ZEQPLMCoreType_";
+  for (const CoreTypeName& core : kCoreTypes) {
+    if (EqualsIgnoringCase(iText, core.identifier) || EqualsIgnoringCase(iText, core.shortName)) {
+      return core.value;
+    }
+    if (iText.size() > kEnumPrefix.size() &&
+        EqualsIgnoringCase(iText.substr(0, kEnumPrefix.size()), kEnumPrefix) &&
+        EqualsIgnoringCase(iText.substr(kEnumPrefix.size()), core.shortName)) {
+      return core.value;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string CoreTypeIdentifier(int iValue) {
+  for (const CoreTypeName& core : kCoreTypes) {
+    if (core.value == iValue) return core.identifier;
+  }
+  return "";
+}
+
+}  // namespace zeqimm
