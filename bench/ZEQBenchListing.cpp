@@ -1,0 +1,501 @@
+#include "ZEQBenchListing.h"
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "ZEQBenchSupport.h"
+#include "ZEQBenchWorkload.h"
+#include "ZEQImmMetadataEnv.h"
+#include "ZEQLRXNavMetadataServices.h"
+#include "ZEQPLMAttribute.h"
+#include "ZEQPLMType.h"
+#include "ZEQStandIn.h"
+#include "nodes/ZEQImmTypeNode.h"
+#include "tree/ZEQImmAttributeNode.h"
+
+namespace zeqbench {
+
+namespace {
+
+enum class Phase { Cold, Warm };
+
+// A workload made ready for its benchmarks: installed in the stand-in, with
+// what the baselines need. Only one is kept at a time, since the benchmarks
+// of one workload run one after the other.
+struct Prepared {
+  Phase phase = Phase::Cold;
+  Listing listing = Listing::Classic;
+  int size = 0;
+  Workload workload;
+  bool warmed = false;
+  long cacheBytes = 0;                 // heap the first listing left behind
+  std::vector<std::string> coldPaths;  // catalog files a cold listing tries, in order
+  bool coldPathsKnown = false;
+};
+
+std::unique_ptr<Prepared>& Current() {
+  static std::unique_ptr<Prepared> s_Current;
+  return s_Current;
+}
+
+std::string Prefix(Phase iPhase, Listing iListing, int iSize) {
+  return std::string(iPhase == Phase::Cold ? "C" : "W") +
+         (iListing == Listing::Classic ? "c" : "d") + std::to_string(iSize);
+}
+
+Prepared& Prepare(Phase iPhase, Listing iListing, int iSize) {
+  std::unique_ptr<Prepared>& current = Current();
+  if (current && current->phase == iPhase && current->listing == iListing &&
+      current->size == iSize) {
+    return *current;
+  }
+  current.reset();
+  auto prepared = std::make_unique<Prepared>();
+  prepared->phase = iPhase;
+  prepared->listing = iListing;
+  prepared->size = iSize;
+  prepared->workload = MakeWorkload(iListing, iSize, Prefix(iPhase, iListing, iSize));
+  ZEQStandIn::Install(prepared->workload.model);
+  current = std::move(prepared);
+  return *current;
+}
+
+double Seconds(std::chrono::steady_clock::duration iDuration) {
+  return std::chrono::duration<double>(iDuration).count();
+}
+
+// Constructs the environment object, selects the workload's environment and
+// lists its types, as a search screen does. The caller releases the object.
+ZEQImmMetadataEnv* ListTypes(const Workload& iWorkload, int& oCount) {
+  oCount = -1;
+  auto* env = new (std::nothrow) ZEQImmMetadataEnv(ZEQString(kRootName));
+  if (!env) return nullptr;
+  ZEQRawCollint coreTypes(6);
+  for (int core = 0; core < 6; ++core) coreTypes.Append(core);
+  env->SetDefaultCoreTypesForCusto(&coreTypes);
+  env->SetEnvironment(ZEQString(iWorkload.environment));
+  oCount = env->GetTypesCount();
+  return env;
+}
+
+// Runs iBody in a forked child and gives the seconds it measured, or -1.
+double TimeInChild(const std::function<double()>& iBody) {
+  std::string output;
+  bool ok = RunInChild(
+      [&](int iFd) {
+        double seconds = iBody();
+        return WriteAll(iFd, &seconds, sizeof(seconds)) ? 0 : 1;
+      },
+      output);
+  double seconds = -1;
+  if (!ok || output.size() != sizeof(seconds)) return -1;
+  std::memcpy(&seconds, output.data(), sizeof(seconds));
+  return seconds;
+}
+
+void MarkDone(benchmark::State& ioState, int iSize) {
+  ioState.counters["types"] = iSize;
+  ioState.counters["ok"] = 1;
+}
+
+// --- Cold listing ----------------------------------------------------------
+
+// The catalog loads of one cold listing, read from the stand-in's journal in
+// a child, as the paths that the platform opens.
+bool CollectColdPaths(Prepared& ioPrepared) {
+  std::string output;
+  bool ok = RunInChild(
+      [&](int iFd) {
+        ZEQStandIn::SetJournal(true);
+        int count = 0;
+        ZEQImmMetadataEnv* env = ListTypes(ioPrepared.workload, count);
+        if (env) env->Release();
+        if (count != ioPrepared.size) return 1;
+        constexpr std::string_view kLoad = "ZEQRscCatalog::LoadRscCatalog(";
+        std::string paths;
+        for (const std::string& entry : ZEQStandIn::Journal()) {
+          if (entry.compare(0, kLoad.size(), kLoad) != 0) continue;
+          std::string_view arguments(entry);
+          arguments.remove_prefix(kLoad.size());
+          arguments.remove_suffix(1);  // ")"
+          std::size_t comma = arguments.find(", ");
+          if (comma == std::string_view::npos) return 1;
+          std::string_view name = arguments.substr(0, comma);
+          std::string_view directory = arguments.substr(comma + 2);
+          paths += directory == "null" ? DefaultCatalogDirectory() : std::string(directory);
+          paths += "/";
+          paths += name;
+          paths += ".catalog\n";
+        }
+        return WriteAll(iFd, paths.data(), paths.size()) ? 0 : 1;
+      },
+      output);
+  if (!ok) return false;
+  std::string_view rest(output);
+  while (!rest.empty()) {
+    std::size_t end = rest.find('\n');
+    ioPrepared.coldPaths.emplace_back(rest.substr(0, end));
+    rest.remove_prefix(end + 1);
+  }
+  ioPrepared.coldPathsKnown = true;
+  return true;
+}
+
+void ColdListing(benchmark::State& ioState, Listing iListing, int iSize) {
+  Prepared& prepared = Prepare(Phase::Cold, iListing, iSize);
+  for (auto _ : ioState) {
+    // The child starts from this process's cache, which never holds the
+    // names of a cold workload.
+    double seconds = TimeInChild([&] {
+      int count = 0;
+      auto start = std::chrono::steady_clock::now();
+      ZEQImmMetadataEnv* env = ListTypes(prepared.workload, count);
+      double elapsed = Seconds(std::chrono::steady_clock::now() - start);
+      if (env) env->Release();
+      return count == iSize ? elapsed : -1.0;
+    });
+    if (seconds < 0) {
+      ioState.SkipWithError("the cold listing did not list every type");
+      return;
+    }
+    ioState.SetIterationTime(seconds);
+  }
+  MarkDone(ioState, iSize);
+}
+
+// The file-system work a cold listing cannot avoid: the same catalog paths,
+// an open each and a read where the file exists. Run in a child too, so that
+// both pay the same for the pages the child copies.
+void ColdBaseline(benchmark::State& ioState, Listing iListing, int iSize) {
+  Prepared& prepared = Prepare(Phase::Cold, iListing, iSize);
+  if (!prepared.coldPathsKnown && !CollectColdPaths(prepared)) {
+    ioState.SkipWithError("the journaled cold listing failed");
+    return;
+  }
+  for (auto _ : ioState) {
+    double seconds = TimeInChild([&] {
+      char buffer[8192];
+      long bytes = 0;
+      auto start = std::chrono::steady_clock::now();
+      for (const std::string& path : prepared.coldPaths) {
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        for (ssize_t count; (count = ::read(fd, buffer, sizeof(buffer))) > 0;) bytes += count;
+        ::close(fd);
+      }
+      double elapsed = Seconds(std::chrono::steady_clock::now() - start);
+      return bytes > 0 ? elapsed : -1.0;
+    });
+    if (seconds < 0) {
+      ioState.SkipWithError("the baseline read no catalog");
+      return;
+    }
+    ioState.SetIterationTime(seconds);
+  }
+  ioState.counters["paths"] = static_cast<double>(prepared.coldPaths.size());
+  MarkDone(ioState, iSize);
+}
+
+// --- Warm listing ----------------------------------------------------------
+
+// The first listing of a warm workload fills the cache; the heap it leaves
+// behind once the tree is released is the cache's.
+Prepared& PrepareWarm(Listing iListing, int iSize) {
+  Prepared& prepared = Prepare(Phase::Warm, iListing, iSize);
+  if (prepared.warmed) return prepared;
+  HeapCounter::SetCounting(true);
+  long before = HeapCounter::LiveBytes();
+  int count = 0;
+  ZEQImmMetadataEnv* env = ListTypes(prepared.workload, count);
+  if (env) env->Release();
+  prepared.cacheBytes = HeapCounter::LiveBytes() - before;
+  HeapCounter::SetCounting(false);
+  prepared.warmed = count == iSize;
+  return prepared;
+}
+
+void WarmListing(benchmark::State& ioState, Listing iListing, int iSize) {
+  Prepared& prepared = PrepareWarm(iListing, iSize);
+  if (!prepared.warmed) {
+    ioState.SkipWithError("the first listing did not list every type");
+    return;
+  }
+  for (auto _ : ioState) {
+    int count = 0;
+    ZEQImmMetadataEnv* env = ListTypes(prepared.workload, count);
+    ioState.PauseTiming();
+    if (env) env->Release();
+    ioState.ResumeTiming();
+    if (count != iSize) {
+      ioState.SkipWithError("the warm listing did not list every type");
+      return;
+    }
+  }
+  MarkDone(ioState, iSize);
+}
+
+// The least a listing must do: one hash lookup of each type's cache key and
+// one allocation of a type node's size for each.
+void WarmBaseline(benchmark::State& ioState, Listing iListing, int iSize) {
+  Prepared& prepared = PrepareWarm(iListing, iSize);
+  std::unordered_map<std::string, int> cache;
+  std::vector<std::string> probes;
+  cache.reserve(static_cast<std::size_t>(iSize));
+  probes.reserve(static_cast<std::size_t>(iSize));
+  for (const std::string& id : prepared.workload.typeIds) {
+    std::string key = id + "@V2@" + kConnectedProvider;
+    cache.emplace(key, 1);
+    probes.push_back(std::move(key));
+  }
+  std::vector<void*> nodes(static_cast<std::size_t>(iSize), nullptr);
+  for (auto _ : ioState) {
+    int visible = 0;
+    for (std::size_t i = 0; i < probes.size(); ++i) {
+      auto found = cache.find(probes[i]);
+      visible += found != cache.end() ? found->second : 0;
+      nodes[i] = ::operator new(sizeof(ZEQImmTypeNode));
+    }
+    benchmark::DoNotOptimize(visible);
+    benchmark::DoNotOptimize(nodes.data());
+    ioState.PauseTiming();
+    for (void*& node : nodes) ::operator delete(node);
+    ioState.ResumeTiming();
+  }
+  MarkDone(ioState, iSize);
+}
+
+// --- Navigation ------------------------------------------------------------
+
+// Selects every type by name, counts its attributes and reads their display
+// names; gives the number of attributes read, -1 on a failure.
+long Navigate(ZEQImmMetadataEnv& ioEnv, const std::vector<ZEQString>& iNames) {
+  long attributes = 0;
+  for (const ZEQString& name : iNames) {
+    if (FAILED(ioEnv.SetType(name))) return -1;
+    int count = ioEnv.GetAttributesCount();
+    ZEQListValZEQUnicodeString* nlsNames = nullptr;
+    if (ioEnv.GetAttributes(nlsNames) != count || !nlsNames) return -1;
+    for (const ZEQUnicodeString& nlsName : *nlsNames) {
+      if (nlsName.IsEmpty()) return -1;
+    }
+    attributes += count;
+  }
+  return attributes;
+}
+
+std::vector<ZEQString> TypeNames(const Workload& iWorkload) {
+  std::vector<ZEQString> names;
+  names.reserve(iWorkload.typeIds.size());
+  for (const std::string& id : iWorkload.typeIds) names.emplace_back(id);
+  return names;
+}
+
+void Navigation(benchmark::State& ioState, Listing iListing, int iSize) {
+  Prepared& prepared = PrepareWarm(iListing, iSize);
+  std::vector<ZEQString> names = TypeNames(prepared.workload);
+  const long expected = static_cast<long>(iSize) * kAttributesPerType;
+  for (auto _ : ioState) {
+    ioState.PauseTiming();
+    int count = 0;
+    ZEQImmMetadataEnv* env = ListTypes(prepared.workload, count);
+    ioState.ResumeTiming();
+    long attributes = env ? Navigate(*env, names) : -1;
+    ioState.PauseTiming();
+    if (env) env->Release();
+    ioState.ResumeTiming();
+    if (count != iSize || attributes != expected) {
+      ioState.SkipWithError("the navigation did not read every attribute");
+      return;
+    }
+  }
+  MarkDone(ioState, iSize);
+}
+
+// The least a navigation must do: one hash lookup of each type's name, and
+// for each attribute a node-sized allocation and a copy of its display name.
+void NavigationBaseline(benchmark::State& ioState, Listing iListing, int iSize) {
+  Prepared& prepared = PrepareWarm(iListing, iSize);
+  std::unordered_map<std::string, int> index;
+  std::vector<std::string> probes;
+  index.reserve(static_cast<std::size_t>(iSize));
+  for (const std::string& id : prepared.workload.typeIds) {
+    index.emplace(id, static_cast<int>(index.size()) + 1);
+    probes.push_back(id);
+  }
+  const auto& attributes = prepared.workload.model.types.front().attributes;
+  std::vector<std::u16string> displayNames;
+  for (const ZEQModelAttribute& attribute : attributes) {
+    displayNames.push_back(ZEQUnicodeString(ZEQString(attribute.nls)).Std());
+  }
+  const std::size_t total = probes.size() * displayNames.size();
+  std::vector<void*> nodes(total, nullptr);
+  std::vector<std::u16string> read(total);
+  for (auto _ : ioState) {
+    std::size_t slot = 0;
+    int found = 0;
+    for (const std::string& probe : probes) {
+      found += index.find(probe) != index.end() ? 1 : 0;
+      for (const std::u16string& displayName : displayNames) {
+        nodes[slot] = ::operator new(sizeof(ZEQImmAttributeNode));
+        read[slot] = displayName;
+        ++slot;
+      }
+    }
+    benchmark::DoNotOptimize(found);
+    benchmark::DoNotOptimize(nodes.data());
+    benchmark::DoNotOptimize(read.data());
+    ioState.PauseTiming();
+    for (void*& node : nodes) ::operator delete(node);
+    ioState.ResumeTiming();
+  }
+  MarkDone(ioState, iSize);
+}
+
+// --- Memory ----------------------------------------------------------------
+
+// Heap per platform type object and per platform attribute object, as the
+// nodes hold them: made the way the listings get them, and kept.
+void MeasurePlatformObjects(const Workload& iWorkload, double& oPerType, double& oPerAttribute) {
+  std::vector<ZEQPLMType*> types(iWorkload.typeIds.size(), nullptr);
+  std::vector<ZEQPLMAttribute*> attributes;
+  attributes.reserve(types.size() * kAttributesPerType);
+  long start = HeapCounter::LiveBytes();
+  for (std::size_t i = 0; i < types.size(); ++i) {
+    ZEQIType_var dictType;
+    ZEQLRXNavMetadataServices::GetDctTypeFromType(ZEQString(iWorkload.typeIds[i]), dictType);
+    if (dictType) ZEQLRXNavMetadataServices::GetPLMTypeFromDctType(dictType.Get(), types[i], 0);
+  }
+  long afterTypes = HeapCounter::LiveBytes();
+  for (ZEQPLMType* type : types) {
+    ZEQListPtrZEQPLMAttribute* list = nullptr;
+    if (type && SUCCEEDED(type->ListAttributes(64, &list)) && list) {
+      for (ZEQPLMAttribute* attribute : *list) attributes.push_back(attribute);
+    }
+    delete list;
+  }
+  long afterAttributes = HeapCounter::LiveBytes();
+  oPerType = static_cast<double>(afterTypes - start) / static_cast<double>(types.size());
+  oPerAttribute = attributes.empty() ? 0
+                                     : static_cast<double>(afterAttributes - afterTypes) /
+                                           static_cast<double>(attributes.size());
+  for (ZEQPLMAttribute* attribute : attributes) {
+    if (attribute) attribute->Release();
+  }
+  for (ZEQPLMType* type : types) {
+    if (type) type->Release();
+  }
+}
+
+// The least a tree could hold: a type's name and one slot for it; an
+// attribute's name, its display name and one slot for it.
+void MeasureMinimum(const Workload& iWorkload, double& oPerType, double& oPerAttribute) {
+  const auto& modelAttributes = iWorkload.model.types.front().attributes;
+  std::vector<std::string*> typeNames;
+  std::vector<std::string*> names;
+  std::vector<std::u16string*> displayNames;
+  long start = HeapCounter::LiveBytes();
+  typeNames.reserve(iWorkload.typeIds.size());
+  for (const std::string& id : iWorkload.typeIds) typeNames.push_back(new std::string(id));
+  long afterTypes = HeapCounter::LiveBytes();
+  const std::size_t count = iWorkload.typeIds.size() * modelAttributes.size();
+  names.reserve(count);
+  displayNames.reserve(count);
+  for (std::size_t i = 0; i < iWorkload.typeIds.size(); ++i) {
+    for (const ZEQModelAttribute& attribute : modelAttributes) {
+      names.push_back(new std::string(attribute.id));
+      displayNames.push_back(new std::u16string(ZEQUnicodeString(ZEQString(attribute.nls)).Std()));
+    }
+  }
+  long afterAttributes = HeapCounter::LiveBytes();
+  oPerType = static_cast<double>(afterTypes - start) / static_cast<double>(typeNames.size());
+  // The two name pointer lists stand for the one slot list of a real tree.
+  oPerAttribute =
+      (static_cast<double>(afterAttributes - afterTypes) - static_cast<double>(count * 8)) /
+      static_cast<double>(count);
+  for (std::string* name : typeNames) delete name;
+  for (std::string* name : names) delete name;
+  for (std::u16string* name : displayNames) delete name;
+}
+
+void Memory(benchmark::State& ioState, Listing iListing, int iSize) {
+  Prepared& prepared = PrepareWarm(iListing, iSize);
+  std::vector<ZEQString> names = TypeNames(prepared.workload);
+  const double types = iSize;
+  const double attributes = types * kAttributesPerType;
+  for (auto _ : ioState) {
+    HeapCounter::SetCounting(true);
+    long start = HeapCounter::LiveBytes();
+    int count = 0;
+    ZEQImmMetadataEnv* env = ListTypes(prepared.workload, count);
+    long listed = HeapCounter::LiveBytes();
+    ZEQListValZEQString* typeNames = nullptr;
+    if (env) env->GetTypes(typeNames);
+    if (env) env->SetType(names.front());
+    long named = HeapCounter::LiveBytes();
+    long read = env ? Navigate(*env, names) : -1;
+    long navigated = HeapCounter::LiveBytes();
+    if (env) env->Release();
+    long released = HeapCounter::LiveBytes();
+
+    double platformType = 0, platformAttribute = 0, minimumType = 0, minimumAttribute = 0;
+    MeasurePlatformObjects(prepared.workload, platformType, platformAttribute);
+    MeasureMinimum(prepared.workload, minimumType, minimumAttribute);
+    HeapCounter::SetCounting(false);
+    if (count != iSize || read != static_cast<long>(attributes)) {
+      ioState.SkipWithError("the memory run did not read every attribute");
+      return;
+    }
+    const double perType = static_cast<double>(listed - start) / types;
+    const double perAttribute = static_cast<double>(navigated - named) / attributes;
+    ioState.counters["type_total"] = perType;
+    ioState.counters["type_platform"] = platformType;
+    ioState.counters["type_node"] = perType - platformType;
+    ioState.counters["type_minimum"] = minimumType;
+    ioState.counters["type_names"] = static_cast<double>(named - listed) / types;
+    ioState.counters["attr_total"] = perAttribute;
+    ioState.counters["attr_platform"] = platformAttribute;
+    ioState.counters["attr_node"] = perAttribute - platformAttribute;
+    ioState.counters["attr_minimum"] = minimumAttribute;
+    ioState.counters["cache"] = static_cast<double>(prepared.cacheBytes) / types;
+    ioState.counters["left"] = static_cast<double>(released - start);
+  }
+  MarkDone(ioState, iSize);
+}
+
+using BenchFunction = void (*)(benchmark::State&, Listing, int);
+
+benchmark::internal::Benchmark* Register(const char* iName, BenchFunction iFunction,
+                                         Listing iListing, int iSize) {
+  std::string name = std::string(iName) + "/" + ListingName(iListing) + "/" + std::to_string(iSize);
+  return benchmark::RegisterBenchmark(name.c_str(), iFunction, iListing, iSize)
+      ->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace
+
+void RegisterBenchmarks(const std::vector<int>& iSizes) {
+  for (Listing listing : {Listing::Classic, Listing::Dictionary}) {
+    for (int size : iSizes) {
+      Register("ColdListing", ColdListing, listing, size)->UseManualTime();
+      Register("ColdListingBaseline", ColdBaseline, listing, size)->UseManualTime();
+      Register("WarmListing", WarmListing, listing, size);
+      Register("WarmListingBaseline", WarmBaseline, listing, size);
+      Register("Navigation", Navigation, listing, size);
+      Register("NavigationBaseline", NavigationBaseline, listing, size);
+      Register("Memory", Memory, listing, size)->Iterations(1);
+    }
+  }
+}
+
+}  // namespace zeqbench
