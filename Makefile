@@ -66,12 +66,9 @@ check-valgrind: deps
 	$(CMAKE) --build $(BUILD_VALGRIND) -j$(JOBS)
 	$(CTEST) --test-dir $(BUILD_VALGRIND) $(CTEST_FLAGS)
 
-run: build
-	@if $(CMAKE) --build $(BUILD) --target help | grep -qw zeqimm_tool; then \
-	  $(CMAKE) --build $(BUILD) --target zeqimm_tool -j$(JOBS) && ./$(BUILD)/tools/zeqimm browse; \
-	else \
-	  echo "The tool (target zeqimm_tool) is not built yet: tools/ has no such target."; \
-	fi
+run: deps
+	$(MAKE) --no-print-directory build
+	./$(BUILD)/tools/zeqimm browse
 
 format:
 	@command -v clang-format >/dev/null || { echo "clang-format is not installed (apt-get install -y clang-format)"; exit 1; }
