@@ -9,8 +9,8 @@
 class ZEQPLATFORM_API ZEQPLMTypeId {
  public:
   ZEQPLMTypeId() = default;
-  ZEQPLMTypeId(const ZEQString& iCoreTypeName, const ZEQString& iModelerName,
-               const ZEQString& iCustoName);
+  // By value: names built for the call are moved in rather than copied.
+  ZEQPLMTypeId(ZEQString iCoreTypeName, ZEQString iModelerName, ZEQString iCustoName);
 
   HRESULT GetNames(ZEQString& oCustoName, ZEQString& oModelerName, ZEQString& oCoreTypeName) const;
 

@@ -41,6 +41,9 @@ void SetError(std::string iText) { LastError() = std::move(iText); }
 
 // Names as they may appear in error texts: control bytes escaped.
 std::string Printable(std::string_view iText) {
+  bool clean = true;
+  for (unsigned char c : iText) clean = clean && c >= 0x20 && c != 0x7F;
+  if (clean) return std::string(iText);
   std::string out;
   for (unsigned char c : iText) {
     if (c < 0x20 || c == 0x7F) {
@@ -252,12 +255,15 @@ ReadResult ReadCatalogFile(const std::string& iPath, std::string& oText) {
     SetError(iPath + ": not a regular file");
     return ReadResult::Failed;
   }
-  const std::string tooLarge =
-      iPath + ": file larger than " + std::to_string(ZEQRscCatalog::kMaxFileSize) + " bytes";
+  auto tooLarge = [&] {
+    return iPath + ": file larger than " + std::to_string(ZEQRscCatalog::kMaxFileSize) + " bytes";
+  };
   if (info.st_size > ZEQRscCatalog::kMaxFileSize) {
-    SetError(tooLarge);
+    SetError(tooLarge());
     return ReadResult::Failed;
   }
+  // One read fills the text for the usual small file.
+  oText.reserve(static_cast<std::size_t>(info.st_size));
 
   oText.clear();
   char chunk[8192];
@@ -271,7 +277,7 @@ ReadResult ReadCatalogFile(const std::string& iPath, std::string& oText) {
     if (count == 0) return ReadResult::Read;
     oText.append(chunk, static_cast<std::size_t>(count));
     if (static_cast<long>(oText.size()) > ZEQRscCatalog::kMaxFileSize) {
-      SetError(tooLarge);
+      SetError(tooLarge());
       return ReadResult::Failed;
     }
   }

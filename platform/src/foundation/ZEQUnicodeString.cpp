@@ -6,6 +6,14 @@ namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
 
+// OR of all units, so that the loop has no branch and vectorizes.
+template <class C>
+bool IsAscii(std::basic_string_view<C> iText) {
+  unsigned bits = 0;
+  for (C unit : iText) bits |= static_cast<unsigned>(unit);
+  return bits < 0x80;
+}
+
 void AppendCodePoint(std::u16string& ioText, char32_t iCode) {
   if (iCode < 0x10000) {
     ioText.push_back(static_cast<char16_t>(iCode));
@@ -21,9 +29,7 @@ void AppendCodePoint(std::u16string& ioText, char32_t iCode) {
 // U+10FFFF) becomes one U+FFFD, so no input byte is silently dropped.
 std::u16string FromUtf8(std::string_view iText) {
   // Names are mostly ASCII: one allocation and a widening copy.
-  bool ascii = true;
-  for (char c : iText) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  if (ascii) return std::u16string(iText.begin(), iText.end());
+  if (IsAscii(iText)) return std::u16string(iText.begin(), iText.end());
   std::u16string out;
   out.reserve(iText.size());
   std::size_t i = 0;
@@ -103,13 +109,7 @@ void AppendUtf8(std::string& ioText, char32_t iCode) {
 
 // Encodes UTF-16 as UTF-8; a surrogate without its partner becomes U+FFFD.
 std::string ToUtf8(std::u16string_view iText) {
-  bool ascii = true;
-  for (char16_t unit : iText) ascii = ascii && unit < 0x80;
-  if (ascii) {
-    std::string narrow(iText.size(), '\0');
-    for (std::size_t i = 0; i < iText.size(); ++i) narrow[i] = static_cast<char>(iText[i]);
-    return narrow;
-  }
+  if (IsAscii(iText)) return std::string(iText.begin(), iText.end());
   std::string out;
   out.reserve(iText.size());
   for (std::size_t i = 0; i < iText.size(); ++i) {

@@ -1,6 +1,8 @@
 // Dictionary types, the type dictionary, the inert null objects and the
 // dictionary services.
 #include <new>
+#include <string>
+#include <string_view>
 #include <unordered_set>
 
 #include "ZEQCallHook.h"
@@ -12,6 +14,25 @@
 #include "standin/ZEQStandInState.h"
 
 using zeq_internal::ZEQEnterCall;
+
+namespace {
+
+// The UTF-8 form of iName for a lookup, in a buffer reused from call to call
+// (valid until the next call); ASCII names are narrowed without allocating.
+std::string_view NarrowForLookup(const ZEQUnicodeString& iName) {
+  thread_local std::string t_Buffer;
+  const std::u16string& wide = iName.Std();
+  unsigned bits = 0;
+  for (char16_t unit : wide) bits |= unit;
+  if (bits < 0x80) {
+    t_Buffer.assign(wide.begin(), wide.end());
+  } else {
+    t_Buffer = iName.ConvertToChar().Std();
+  }
+  return t_Buffer;
+}
+
+}  // namespace
 
 namespace zeq_metadata {
 
@@ -29,7 +50,7 @@ ZEQIType_var DictType::CreateVar(const ZEQSnapshotPtr& iSnapshot, int iIndex) {
 ZEQUnicodeString DictType::GetTypeName() const {
   auto outcome = ZEQEnterCall("ZEQIType::GetTypeName", Entry().name);
   if (!outcome.Proceed()) return ZEQUnicodeString();
-  return ZEQUnicodeString(ZEQString(Entry().name));
+  return _pSnapshot->DictTypeLinks(_Index).name16;
 }
 
 HRESULT DictType::GetParentType(ZEQIType_var& oParent) const {
@@ -199,12 +220,12 @@ HRESULT ZEQTykTypeProtectedServices::GenerateNameFromLateType(const ZEQUnicodeSt
     return outcome.hr;
   }
   ZEQSnapshotPtr snapshot = zeq_standin::CurrentSnapshot();
-  int type = snapshot ? snapshot->FindDictType(iName.ConvertToChar().View()) : -1;
+  int type = snapshot ? snapshot->FindDictType(NarrowForLookup(iName)) : -1;
   if (type < 0 || snapshot->DictTypeAt(type).lateName.empty()) {
     oName = iName;
     return S_OK;
   }
-  oName = ZEQUnicodeString(ZEQString(snapshot->DictTypeAt(type).lateName));
+  oName = snapshot->DictTypeLinks(type).lateName16;
   return S_OK;
 }
 

@@ -308,7 +308,7 @@ HRESULT ZEQLRXNavConnectionServices::GetConnectedProvider(ZEQUnicodeString& oPro
   }
   ZEQSnapshotPtr snapshot = zeq_standin::CurrentSnapshot();
   if (!snapshot) return E_FAIL;
-  oProvider = ZEQUnicodeString(ZEQString(snapshot->Model().connectedProvider));
+  oProvider = snapshot->ConnectedProvider16();
   return S_OK;
 }
 
@@ -321,14 +321,9 @@ HRESULT ZEQPLMSearchDirectoryServices::GetListOfTypesVisibilityDirectories(
   if (!outcome.Proceed()) return outcome.hr;
   ZEQSnapshotPtr snapshot = zeq_standin::CurrentSnapshot();
   if (!snapshot) return E_FAIL;
-  const ZEQModel& model = snapshot->Model();
-  const std::vector<std::string>* directories = &model.visibilityDirectories;
   int provider = iProviderName ? snapshot->FindProvider(iProviderName->View()) : -1;
-  if (provider >= 0) {
-    directories = &model.providers[static_cast<std::size_t>(provider)].visibilityDirectories;
-  }
-  for (const std::string& directory : *directories) {
-    oDirectories.Append(ZEQUnicodeString(ZEQString(directory)));
+  for (const ZEQUnicodeString& directory : snapshot->VisibilityDirectories16(provider)) {
+    oDirectories.Append(directory);
   }
   return S_OK;
 }

@@ -1,6 +1,7 @@
 // Platform types, attributes, environments, their adapter views, type
 // identifiers, repository names and type handles.
 #include <new>
+#include <utility>
 
 #include "ZEQCallHook.h"
 #include "ZEQPLMRepositoryName.h"
@@ -307,9 +308,10 @@ HRESULT ZEQPLMType::GetPLMTypeFromAdpType(ZEQIAdpType* iAdpType, ZEQPLMType*& oT
 
 // ZEQPLMTypeId
 
-ZEQPLMTypeId::ZEQPLMTypeId(const ZEQString& iCoreTypeName, const ZEQString& iModelerName,
-                           const ZEQString& iCustoName)
-    : _CoreTypeName(iCoreTypeName), _ModelerName(iModelerName), _CustoName(iCustoName) {}
+ZEQPLMTypeId::ZEQPLMTypeId(ZEQString iCoreTypeName, ZEQString iModelerName, ZEQString iCustoName)
+    : _CoreTypeName(std::move(iCoreTypeName)),
+      _ModelerName(std::move(iModelerName)),
+      _CustoName(std::move(iCustoName)) {}
 
 HRESULT ZEQPLMTypeId::GetNames(ZEQString& oCustoName, ZEQString& oModelerName,
                                ZEQString& oCoreTypeName) const {

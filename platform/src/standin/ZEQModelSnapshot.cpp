@@ -16,6 +16,13 @@ std::vector<int> Resolve(const std::vector<std::string>& iNames, F&& iFind) {
   return positions;
 }
 
+std::vector<ZEQUnicodeString> Wide(const std::vector<std::string>& iTexts) {
+  std::vector<ZEQUnicodeString> wide;
+  wide.reserve(iTexts.size());
+  for (const std::string& text : iTexts) wide.emplace_back(ZEQString(text));
+  return wide;
+}
+
 // First entry of a name wins, as in the model's own order.
 void Enter(ZEQTextMap<int>& ioMap, const std::string& iKey, int iIndex) {
   ioMap.try_emplace(iKey, iIndex);
@@ -110,6 +117,8 @@ void ZEQModelSnapshot::Index() {
   for (std::size_t i = 0; i < dictTypes.size(); ++i) {
     const ZEQModelDictType& type = dictTypes[i];
     DictType& links = _DictTypes[i];
+    links.name16 = ZEQUnicodeString(ZEQString(type.name));
+    links.lateName16 = ZEQUnicodeString(ZEQString(type.lateName));
     links.parent = type.parent.empty() ? -1 : FindDictType(type.parent);
     links.plmType = type.plmType.empty() ? -1 : FindType(type.plmType);
     links.secondaryPlmType =
@@ -131,6 +140,13 @@ void ZEQModelSnapshot::Index() {
     for (const auto& [typeId, ids] : environment.usableExtensions) {
       links.usableExtensions.try_emplace(typeId, Resolve(ids, findType));
     }
+  }
+
+  _ConnectedProvider16 = ZEQUnicodeString(ZEQString(_Model.connectedProvider));
+  _VisibilityDirectories16 = Wide(_Model.visibilityDirectories);
+  _ProviderDirectories16.reserve(_Model.providers.size());
+  for (const ZEQModelProvider& provider : _Model.providers) {
+    _ProviderDirectories16.push_back(Wide(provider.visibilityDirectories));
   }
 
   _Modelers.resize(_Model.modelers.size());

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ZEQModel.h"
+#include "ZEQUnicodeString.h"
 
 class ZEQModelSnapshot;
 using ZEQSnapshotPtr = std::shared_ptr<const ZEQModelSnapshot>;
@@ -43,6 +44,9 @@ class ZEQModelSnapshot {
     bool isExtension = false;  // listed among the extensions of some type
   };
   struct DictType {
+    // Display forms, converted once rather than at every call.
+    ZEQUnicodeString name16;
+    ZEQUnicodeString lateName16;
     int parent = -1;
     int plmType = -1;
     int secondaryPlmType = -1;  // already falls back on plmType
@@ -70,6 +74,11 @@ class ZEQModelSnapshot {
   }
   const Environment& EnvironmentLinks(int iIndex) const { return _Environments[Slot(iIndex)]; }
   const Modeler& ModelerLinks(int iIndex) const { return _Modelers[Slot(iIndex)]; }
+  const ZEQUnicodeString& ConnectedProvider16() const { return _ConnectedProvider16; }
+  // The visibility directories of the provider at iProvider (-1: the model's).
+  const std::vector<ZEQUnicodeString>& VisibilityDirectories16(int iProvider) const {
+    return iProvider < 0 ? _VisibilityDirectories16 : _ProviderDirectories16[Slot(iProvider)];
+  }
 
   // -1 when absent. With duplicates, the first entry of the model wins.
   int FindType(std::string_view iId) const { return Find(_TypeById, iId); }
@@ -95,6 +104,9 @@ class ZEQModelSnapshot {
   std::vector<DictType> _DictTypes;
   std::vector<Environment> _Environments;
   std::vector<Modeler> _Modelers;
+  ZEQUnicodeString _ConnectedProvider16;
+  std::vector<ZEQUnicodeString> _VisibilityDirectories16;
+  std::vector<std::vector<ZEQUnicodeString>> _ProviderDirectories16;
   ZEQTextMap<int> _TypeById, _TypeByNames, _DictTypeByName, _ModelerById, _ProviderByName;
   ZEQTextMap<std::vector<int>> _EnvironmentsById;
 };
