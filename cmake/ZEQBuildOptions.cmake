@@ -23,6 +23,10 @@ endif()
 function(zeq_target_warnings)
   foreach(_tgt IN LISTS ARGN)
     target_compile_options(${_tgt} PRIVATE -Wall -Wextra -Wpedantic $<$<BOOL:${ZEQ_WERROR}>:-Werror>)
+    # g++ 12 warns falsely on std::string's operator+ once inlined at -O2
+    # (GCC bug 105329), which stops Release builds with -Werror.
+    target_compile_options(${_tgt} PRIVATE
+      $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>)
   endforeach()
 endfunction()
 
