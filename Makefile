@@ -5,6 +5,7 @@ CTEST ?= ctest
 BUILD ?= build
 JOBS ?= $(shell nproc)
 WERROR ?= OFF
+FUZZ_SECONDS ?= 600
 
 BUILD_ASAN ?= $(BUILD)-asan
 BUILD_CLANG ?= $(BUILD)-clang
@@ -85,8 +86,8 @@ bench:
 fuzz:
 	@test -f fuzz/run.sh || { echo "fuzz/run.sh does not exist yet: no fuzz targets to run."; exit 1; }
 	CC=clang CXX=clang++ $(CMAKE) -S . -B $(BUILD_FUZZ) $(CONFIGURE_FLAGS) -DZEQ_FUZZ=ON -DZEQ_BENCH=OFF
-	$(CMAKE) --build $(BUILD_FUZZ) -j$(JOBS)
-	bash fuzz/run.sh $(BUILD_FUZZ)
+	$(CMAKE) --build $(BUILD_FUZZ) --target fuzz_targets -j$(JOBS)
+	bash fuzz/run.sh $(BUILD_FUZZ) $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_CLANG) $(BUILD_VALGRIND) $(BUILD_BENCH) $(BUILD_FUZZ)
