@@ -78,13 +78,11 @@ format:
 	else echo "No sources to format."; fi
 
 bench:
-	@test -f bench/run.sh || { echo "bench/run.sh does not exist yet: no benchmarks to run."; exit 1; }
 	$(CMAKE) -S . -B $(BUILD_BENCH) $(CONFIGURE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DZEQ_BENCH=ON
 	$(CMAKE) --build $(BUILD_BENCH) -j$(JOBS)
 	bash bench/run.sh $(BUILD_BENCH)
 
 fuzz:
-	@test -f fuzz/run.sh || { echo "fuzz/run.sh does not exist yet: no fuzz targets to run."; exit 1; }
 	CC=clang CXX=clang++ $(CMAKE) -S . -B $(BUILD_FUZZ) $(CONFIGURE_FLAGS) -DZEQ_FUZZ=ON -DZEQ_BENCH=OFF
 	$(CMAKE) --build $(BUILD_FUZZ) --target fuzz_targets -j$(JOBS)
 	bash fuzz/run.sh $(BUILD_FUZZ) $(FUZZ_SECONDS)
