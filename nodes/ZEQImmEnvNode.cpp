@@ -260,8 +260,14 @@ HRESULT ZEQImmEnvNode::IsTypeVisible(ZEQPLMType* iType, unsigned char& ioVisible
     return S_OK;
   }
 
-  ZEQPLMTypeId typeId;
-  ZEQString names[3];
+  // Kept from call to call, so that the names are copied into storage that
+  // is already there; emptied first, as fresh objects would be.
+  static thread_local ZEQPLMTypeId t_TypeId;
+  static thread_local ZEQString t_Names[3];
+  ZEQPLMTypeId& typeId = t_TypeId;
+  ZEQString* names = t_Names;
+  typeId.Assign({}, {}, {});
+  for (int i = 0; i < 3; ++i) names[i].Assign({});
   HRESULT hr = iType->GetTypeId(&typeId);
   if (SUCCEEDED(hr)) hr = typeId.GetNames(names[0], names[1], names[2]);
   if (SUCCEEDED(hr)) {

@@ -3,7 +3,10 @@
 // A check answers through an in/out flag that the caller presets with its
 // default answer; the flag is written only when a definite answer is found.
 // The cache is two parallel lists (keys, codes) that only ever grow.
+#include <cstddef>
+#include <deque>
 #include <string_view>
+#include <utility>
 
 #include "ZEQGetEnv.h"
 #include "ZEQIType.h"
@@ -261,15 +264,56 @@ bool IsTopType(const ZEQString& iName) {
          iName == "BusinessType";
 }
 
-ZEQString LateTypeName(const ZEQUnicodeString& iTypeName) {
-  ZEQUnicodeString lateName;
-  ZEQTykTypeProtectedServices::GenerateNameFromLateType(iTypeName, lateName, 1);
-  return lateName.ConvertToChar();
-}
+// The texts of one inherited check, kept from check to check so that a warm
+// check converts names and builds its cache key in storage that is already
+// there. A check body holds one level for its duration; the check of a
+// parent, made from inside, holds the next one.
+struct CheckTexts {
+  ZEQString typeName;
+  ZEQString parentName;
+  ZEQString provider;
+  ZEQString cacheKey;
+  ZEQUnicodeString lateName16;
+  ZEQUnicodeString provider16;
+};
 
-ZEQString ProviderForKey(const ZEQString* iProviderName) {
-  if (iProviderName && !iProviderName->IsEmpty()) return *iProviderName;
-  return ConnectedProviderName();
+class CheckTextsLevel {
+ public:
+  CheckTextsLevel() : _Depth(t_Depth++) {
+    if (t_Levels.size() <= _Depth) t_Levels.emplace_back();
+  }
+  ~CheckTextsLevel() { --t_Depth; }
+  CheckTextsLevel(const CheckTextsLevel&) = delete;
+  CheckTextsLevel& operator=(const CheckTextsLevel&) = delete;
+
+  CheckTexts& Texts() { return t_Levels[_Depth]; }
+
+ private:
+  // A deque, so that a level keeps its place while deeper ones are added.
+  static thread_local std::deque<CheckTexts> t_Levels;
+  static thread_local std::size_t t_Depth;
+  std::size_t _Depth;
+};
+
+thread_local std::deque<CheckTexts> CheckTextsLevel::t_Levels;
+thread_local std::size_t CheckTextsLevel::t_Depth = 0;
+
+// The cache key "<late name>@V2@<provider>", built in ioTexts.cacheKey; the
+// late name is left in ioTexts.lateName16.
+const ZEQString& InheritedCacheKey(const ZEQUnicodeString& iTypeName,
+                                   const ZEQString* iProviderName, CheckTexts& ioTexts) {
+  ZEQTykTypeProtectedServices::GenerateNameFromLateType(iTypeName, ioTexts.lateName16, 1);
+  ioTexts.lateName16.ConvertToChar(ioTexts.cacheKey);
+  ioTexts.cacheKey += "@V2@";
+  if (iProviderName && !iProviderName->IsEmpty()) {
+    ioTexts.cacheKey.Append(*iProviderName);
+  } else {
+    ioTexts.provider16 = ZEQUnicodeString();  // as a fresh string, should the call not write it
+    ZEQLRXNavConnectionServices::GetConnectedProvider(ioTexts.provider16);
+    ioTexts.provider16.ConvertToChar(ioTexts.provider);
+    ioTexts.cacheKey.Append(ioTexts.provider);
+  }
+  return ioTexts.cacheKey;
 }
 
 HRESULT CheckInherited(ZEQPLMTypeH* iTypeH, unsigned char& ioFlag, unsigned char iForQuery,
@@ -278,13 +322,14 @@ HRESULT CheckInherited(ZEQPLMTypeH* iTypeH, unsigned char& ioFlag, unsigned char
 // Asks the parent of ioType, which the parent then replaces. E_NOTIMPL, flag
 // untouched, when no parent gives an answer.
 HRESULT AskParent(ZEQIType_var& ioType, unsigned char& ioFlag, unsigned char iForQuery,
-                  const ZEQString* iProviderName, const WalkStep& iWalk) {
+                  const ZEQString* iProviderName, const WalkStep& iWalk, CheckTexts& ioTexts) {
   ZEQIType_var parent;
   if (ioType) ioType->GetParentType(parent);
   if (parent) {
     ZEQLRXNavUtilitiesTrace::TrqTrace("Custo type not found; get info from modeler type");
-    ZEQString parentName = parent->GetTypeName().ConvertToChar();
-    ioType = parent;
+    ZEQString& parentName = ioTexts.parentName;
+    parent->GetTypeName().ConvertToChar(parentName);
+    ioType = std::move(parent);
     if (!IsTopType(parentName) && !IsOnWalk(parentName, &iWalk)) {
       ZEQPLMTypeH parentH(ioType.Get());
       unsigned char parentFlag = ioFlag;
@@ -303,15 +348,16 @@ HRESULT CheckInheritedBody(ZEQPLMTypeH* iTypeH, unsigned char& ioFlag, unsigned 
                            const ZEQString* iProviderName, const WalkStep* iWalk) {
   if (!iTypeH || iTypeH->IsNull()) return E_FAIL;
 
+  CheckTextsLevel level;
+  CheckTexts& texts = level.Texts();
   ZEQIType* rawType = nullptr;
   iTypeH->GetIType(rawType);
   ZEQIType_var type;
   type.Attach(rawType);
   ZEQUnicodeString typeName16 = type ? type->GetTypeName() : ZEQUnicodeString();
-  ZEQString typeName = typeName16.ConvertToChar();
-  ZEQString lateName = LateTypeName(typeName16);
-  ZEQString cacheKey = lateName + "@V2@" + ProviderForKey(iProviderName);
-  const WalkStep walk = {typeName, iWalk};
+  typeName16.ConvertToChar(texts.typeName);
+  const ZEQString& cacheKey = InheritedCacheKey(typeName16, iProviderName, texts);
+  const WalkStep walk = {texts.typeName, iWalk};
 
   int code = 0;
   bool fromCache = LookupCode(cacheKey, code);
@@ -321,9 +367,10 @@ HRESULT CheckInheritedBody(ZEQPLMTypeH* iTypeH, unsigned char& ioFlag, unsigned 
       ZEQLRXNavUtilitiesTrace::TrqTrace("Type found in cache");
       return S_OK;
     }
-    return AskParent(type, ioFlag, iForQuery, iProviderName, walk);
+    return AskParent(type, ioFlag, iForQuery, iProviderName, walk, texts);
   }
 
+  const ZEQString lateName = texts.lateName16.ConvertToChar();
   ZEQString catalogName = ZEQString("PLMVisibility_") + lateName;
   ZEQRscCatalog catalog;
   if (!LocateCatalog(catalog, catalogName, iProviderName)) {
@@ -332,7 +379,7 @@ HRESULT CheckInheritedBody(ZEQPLMTypeH* iTypeH, unsigned char& ioFlag, unsigned 
       StoreCode(cacheKey, 0);
       return E_NOTIMPL;
     }
-    HRESULT hr = AskParent(type, ioFlag, iForQuery, iProviderName, walk);
+    HRESULT hr = AskParent(type, ioFlag, iForQuery, iProviderName, walk, texts);
     StoreCode(cacheKey, kCodeFromParent);
     return hr;
   }

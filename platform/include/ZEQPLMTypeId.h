@@ -13,6 +13,10 @@ class ZEQPLATFORM_API ZEQPLMTypeId {
   ZEQPLMTypeId(ZEQString iCoreTypeName, ZEQString iModelerName, ZEQString iCustoName);
 
   HRESULT GetNames(ZEQString& oCustoName, ZEQString& oModelerName, ZEQString& oCoreTypeName) const;
+  // Replaces the three names, reusing their storage (same order as the
+  // constructor).
+  void Assign(std::string_view iCoreTypeName, std::string_view iModelerName,
+              std::string_view iCustoName);
 
   const ZEQString& GetCoreTypeName() const { return _CoreTypeName; }
   const ZEQString& GetModelerName() const { return _ModelerName; }

@@ -25,6 +25,8 @@ class ZEQPLATFORM_API ZEQString {
   ZEQString& operator=(const ZEQString&) = default;
   ZEQString& operator=(ZEQString&&) noexcept = default;
   ZEQString& operator=(const char* iText);
+  // Replaces the contents, keeping the storage when it is large enough.
+  ZEQString& Assign(std::string_view iText);
   ~ZEQString() = default;
 
   int GetLengthInChar() const;
@@ -62,6 +64,8 @@ class ZEQPLATFORM_API ZEQString {
   friend ZEQPLATFORM_API bool operator!=(const ZEQString& iA, const char* iB);
 
  private:
+  friend class ZEQUnicodeString;  // converts into the text in place
+
   std::string _Text;
 };
 

@@ -55,6 +55,11 @@ ZEQString& ZEQString::operator=(const char* iText) {
   return *this;
 }
 
+ZEQString& ZEQString::Assign(std::string_view iText) {
+  _Text.assign(iText);
+  return *this;
+}
+
 int ZEQString::GetLengthInChar() const { return static_cast<int>(_Text.size()); }
 
 bool ZEQString::IsEmpty() const { return _Text.empty(); }

@@ -107,10 +107,15 @@ void AppendUtf8(std::string& ioText, char32_t iCode) {
   }
 }
 
-// Encodes UTF-16 as UTF-8; a surrogate without its partner becomes U+FFFD.
-std::string ToUtf8(std::u16string_view iText) {
-  if (IsAscii(iText)) return std::string(iText.begin(), iText.end());
-  std::string out;
+// Encodes UTF-16 as UTF-8 into ioOut, replacing its contents but keeping its
+// storage; a surrogate without its partner becomes U+FFFD.
+void ToUtf8(std::u16string_view iText, std::string& ioOut) {
+  if (IsAscii(iText)) {
+    ioOut.assign(iText.begin(), iText.end());
+    return;
+  }
+  std::string& out = ioOut;
+  out.clear();
   out.reserve(iText.size());
   for (std::size_t i = 0; i < iText.size(); ++i) {
     char32_t unit = iText[i];
@@ -124,6 +129,11 @@ std::string ToUtf8(std::u16string_view iText) {
     if (unit >= 0xD800 && unit <= 0xDFFF) unit = kReplacement;
     AppendUtf8(out, unit);
   }
+}
+
+std::string ToUtf8(std::u16string_view iText) {
+  std::string out;
+  ToUtf8(iText, out);
   return out;
 }
 
@@ -156,7 +166,9 @@ const std::u16string& ZEQUnicodeString::Std() const { return _Text; }
 
 ZEQString ZEQUnicodeString::ConvertToChar() const { return ZEQString(ToUtf8(_Text)); }
 
-void ZEQUnicodeString::ConvertToChar(ZEQString& oText) const { oText = ZEQString(ToUtf8(_Text)); }
+// Into oText's own storage, so that a string reused from call to call
+// converts without allocating.
+void ZEQUnicodeString::ConvertToChar(ZEQString& oText) const { ToUtf8(_Text, oText._Text); }
 
 ZEQUnicodeString& ZEQUnicodeString::Append(const ZEQUnicodeString& iText) {
   _Text += iText._Text;

@@ -133,7 +133,7 @@ HRESULT ZEQPLMComponentServices::GetMetaDataService(ZEQIPLMCompMetaDataService*&
   oService = nullptr;
   auto outcome = ZEQEnterCall("ZEQPLMComponentServices::GetMetaDataService");
   if (!outcome.Proceed()) return outcome.hr;
-  ZEQSnapshotPtr snapshot = zeq_standin::CurrentSnapshot();
+  const ZEQSnapshotPtr& snapshot = zeq_standin::CurrentSnapshot();
   if (!snapshot) return E_OUTOFMEMORY;
   if (!snapshot->Model().hasMetaDataService) return S_OK;
   oService = zeq_metadata::CompMetaDataService::Create(snapshot);

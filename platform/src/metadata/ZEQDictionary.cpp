@@ -182,7 +182,7 @@ ZEQITypeDictionary_var ZEQGlobalFunctions::GetTypeDictionary() {
   ZEQITypeDictionary_var dictionary;
   auto outcome = ZEQEnterCall("ZEQGlobalFunctions::GetTypeDictionary");
   if (!outcome.Proceed()) return dictionary;
-  ZEQSnapshotPtr snapshot = zeq_standin::CurrentSnapshot();
+  const ZEQSnapshotPtr& snapshot = zeq_standin::CurrentSnapshot();
   if (!snapshot || !snapshot->Model().hasDictionary) return dictionary;
   dictionary.Attach(zeq_metadata::TypeDictionary::Create(snapshot));
   return dictionary;
@@ -219,7 +219,7 @@ HRESULT ZEQTykTypeProtectedServices::GenerateNameFromLateType(const ZEQUnicodeSt
     oName = ZEQUnicodeString();
     return outcome.hr;
   }
-  ZEQSnapshotPtr snapshot = zeq_standin::CurrentSnapshot();
+  const ZEQSnapshotPtr& snapshot = zeq_standin::CurrentSnapshot();
   int type = snapshot ? snapshot->FindDictType(NarrowForLookup(iName)) : -1;
   if (type < 0 || snapshot->DictTypeAt(type).lateName.empty()) {
     oName = iName;

@@ -120,7 +120,7 @@ HRESULT ZEQLRXNavMetadataServices::GetDctTypeFromType(const ZEQString& iTypeName
   oType = nullptr;
   auto outcome = ZEQEnterCall("ZEQLRXNavMetadataServices::GetDctTypeFromType", iTypeName);
   if (!outcome.Proceed()) return outcome.hr;
-  ZEQSnapshotPtr snapshot = zeq_standin::CurrentSnapshot();
+  const ZEQSnapshotPtr& snapshot = zeq_standin::CurrentSnapshot();
   if (!snapshot) return E_FAIL;
   int type = snapshot->FindDictType(iTypeName.View());
   if (type < 0) return E_FAIL;
@@ -160,7 +160,7 @@ HRESULT ZEQLRXNavMetadataServices::GetTypesFromModeler(const ZEQString& iModeler
   auto outcome = ZEQEnterCall("ZEQLRXNavMetadataServices::GetTypesFromModeler", iModeler,
                               zeq_internal::Lazy([&] { return ListText(iCoreTypes); }));
   if (!outcome.Proceed()) return outcome.hr;
-  ZEQSnapshotPtr snapshot = zeq_standin::CurrentSnapshot();
+  const ZEQSnapshotPtr& snapshot = zeq_standin::CurrentSnapshot();
   int modeler = snapshot ? snapshot->FindModeler(iModeler.View()) : -1;
   if (modeler < 0) return E_FAIL;
   bool all = iCoreTypes == nullptr || iCoreTypes->Size() == 0;
@@ -227,7 +227,7 @@ HRESULT ZEQLRXNavMetadataServices::ListCustoSubTypes(const ZEQIType_var& iType,
 HRESULT ZEQLRXNavMetadataServices::ListAllPackages(ZEQListValZEQUnicodeString& oPackages) {
   auto outcome = ZEQEnterCall("ZEQLRXNavMetadataServices::ListAllPackages");
   if (!outcome.Proceed()) return outcome.hr;
-  ZEQSnapshotPtr snapshot = zeq_standin::CurrentSnapshot();
+  const ZEQSnapshotPtr& snapshot = zeq_standin::CurrentSnapshot();
   if (!snapshot) return E_FAIL;
   for (const std::string& package : snapshot->Model().packages) {
     oPackages.Append(ZEQUnicodeString(ZEQString(package)));
@@ -240,7 +240,7 @@ HRESULT ZEQLRXNavMetadataServices::ListAllSearchableTypes(
   auto outcome = ZEQEnterCall("ZEQLRXNavMetadataServices::ListAllSearchableTypes",
                               zeq_internal::Lazy([&] { return ListText(&iPackages); }));
   if (!outcome.Proceed()) return outcome.hr;
-  ZEQSnapshotPtr snapshot = zeq_standin::CurrentSnapshot();
+  const ZEQSnapshotPtr& snapshot = zeq_standin::CurrentSnapshot();
   if (!snapshot) return E_FAIL;
   bool all = iPackages.Size() == 0;
   std::unordered_set<std::string> packages = TextSet(iPackages);
@@ -289,7 +289,7 @@ HRESULT ZEQLRXNavConnectionServices::IsConnected(const char* iProvider, unsigned
   auto outcome = ZEQEnterCall("ZEQLRXNavConnectionServices::IsConnected", iProvider);
   if (!outcome.Proceed()) return outcome.hr;
   if (iProvider == nullptr) return E_INVALIDARG;
-  ZEQSnapshotPtr snapshot = zeq_standin::CurrentSnapshot();
+  const ZEQSnapshotPtr& snapshot = zeq_standin::CurrentSnapshot();
   if (!snapshot) return E_FAIL;
   const ZEQModel& model = snapshot->Model();
   int provider = snapshot->FindProvider(iProvider);
@@ -306,7 +306,7 @@ HRESULT ZEQLRXNavConnectionServices::GetConnectedProvider(ZEQUnicodeString& oPro
     oProvider = ZEQUnicodeString();
     return outcome.hr;
   }
-  ZEQSnapshotPtr snapshot = zeq_standin::CurrentSnapshot();
+  const ZEQSnapshotPtr& snapshot = zeq_standin::CurrentSnapshot();
   if (!snapshot) return E_FAIL;
   oProvider = snapshot->ConnectedProvider16();
   return S_OK;
@@ -319,7 +319,7 @@ HRESULT ZEQPLMSearchDirectoryServices::GetListOfTypesVisibilityDirectories(
   auto outcome = ZEQEnterCall("ZEQPLMSearchDirectoryServices::GetListOfTypesVisibilityDirectories",
                               iProviderName);
   if (!outcome.Proceed()) return outcome.hr;
-  ZEQSnapshotPtr snapshot = zeq_standin::CurrentSnapshot();
+  const ZEQSnapshotPtr& snapshot = zeq_standin::CurrentSnapshot();
   if (!snapshot) return E_FAIL;
   int provider = iProviderName ? snapshot->FindProvider(iProviderName->View()) : -1;
   for (const ZEQUnicodeString& directory : snapshot->VisibilityDirectories16(provider)) {

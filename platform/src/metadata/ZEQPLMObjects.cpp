@@ -85,7 +85,7 @@ HRESULT PLMType::GetTypeId(ZEQPLMTypeId* oTypeId) const {
     return outcome.hr;
   }
   const ZEQModelType& type = Entry();
-  *oTypeId = ZEQPLMTypeId(type.core, type.modeler, type.custo);
+  oTypeId->Assign(type.core, type.modeler, type.custo);
   return S_OK;
 }
 
@@ -312,6 +312,13 @@ ZEQPLMTypeId::ZEQPLMTypeId(ZEQString iCoreTypeName, ZEQString iModelerName, ZEQS
     : _CoreTypeName(std::move(iCoreTypeName)),
       _ModelerName(std::move(iModelerName)),
       _CustoName(std::move(iCustoName)) {}
+
+void ZEQPLMTypeId::Assign(std::string_view iCoreTypeName, std::string_view iModelerName,
+                          std::string_view iCustoName) {
+  _CoreTypeName.Assign(iCoreTypeName);
+  _ModelerName.Assign(iModelerName);
+  _CustoName.Assign(iCustoName);
+}
 
 HRESULT ZEQPLMTypeId::GetNames(ZEQString& oCustoName, ZEQString& oModelerName,
                                ZEQString& oCoreTypeName) const {

@@ -141,7 +141,7 @@ ZEQCallOutcome EnterSlow(const char* iOperation, std::initializer_list<std::stri
 
 namespace zeq_standin {
 
-ZEQSnapshotPtr CurrentSnapshot() {
+const ZEQSnapshotPtr& CurrentSnapshot() {
   State& state = GetState();
   if (!state.snapshot) InstallDefault();
   return state.snapshot;

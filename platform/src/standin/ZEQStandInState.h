@@ -13,7 +13,9 @@ namespace zeq_standin {
 // The snapshot in force. When none is installed yet, installs the model file
 // named by "ZEQ_MODEL_FILE" first (an empty model when the variable is not
 // defined or the file does not load). Never null unless memory runs out.
-ZEQSnapshotPtr CurrentSnapshot();
+// A reference, so that a call pays no reference count; it stays valid until
+// the next install, which no platform call makes.
+const ZEQSnapshotPtr& CurrentSnapshot();
 
 bool ZorbelActivated();
 bool NewTyping();
