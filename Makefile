@@ -6,6 +6,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 WERROR ?= OFF
 FUZZ_SECONDS ?= 600
+VALGRIND_SWEEP_STRIDE ?= 5
 
 BUILD_ASAN ?= $(BUILD)-asan
 BUILD_CLANG ?= $(BUILD)-clang
@@ -59,13 +60,17 @@ check-clang: deps
 	$(CMAKE) --build $(BUILD_CLANG) -j$(JOBS)
 	$(CTEST) --test-dir $(BUILD_CLANG) $(CTEST_FLAGS)
 
-# Every test case runs under valgrind (used as the test launcher by CTest).
+# Every test case runs under valgrind (used as the test launcher by CTest),
+# and so do the children that a test starts. The tests' own nothrow
+# operator new stays in force, so that the allocation sweep still counts.
+# The sweeps run one fault in VALGRIND_SWEEP_STRIDE there (every one of
+# them runs in the other builds).
 check-valgrind: deps
 	@command -v valgrind >/dev/null || { echo "valgrind is not installed (apt-get install -y valgrind)"; exit 1; }
 	$(CMAKE) -S . -B $(BUILD_VALGRIND) $(CONFIGURE_FLAGS) -DZEQ_BENCH=OFF \
-	  "-DCMAKE_CROSSCOMPILING_EMULATOR=valgrind;--error-exitcode=1;--leak-check=full;--errors-for-leak-kinds=definite,indirect"
+	  "-DCMAKE_CROSSCOMPILING_EMULATOR=valgrind;--error-exitcode=1;--leak-check=full;--errors-for-leak-kinds=definite,indirect;--trace-children=yes;--soname-synonyms=somalloc=nouserintercepts"
 	$(CMAKE) --build $(BUILD_VALGRIND) -j$(JOBS)
-	$(CTEST) --test-dir $(BUILD_VALGRIND) $(CTEST_FLAGS)
+	ZEQ_SWEEP_STRIDE=$(VALGRIND_SWEEP_STRIDE) $(CTEST) --test-dir $(BUILD_VALGRIND) $(CTEST_FLAGS)
 
 run: deps
 	$(MAKE) --no-print-directory build
@@ -77,7 +82,7 @@ format:
 	if [ -n "$$files" ]; then clang-format -i $$files; echo "Formatted $$(echo "$$files" | wc -l) files."; \
 	else echo "No sources to format."; fi
 
-bench:
+bench: deps
 	$(CMAKE) -S . -B $(BUILD_BENCH) $(CONFIGURE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DZEQ_BENCH=ON
 	$(CMAKE) --build $(BUILD_BENCH) -j$(JOBS)
 	bash bench/run.sh $(BUILD_BENCH)

@@ -87,14 +87,18 @@ void Sweep(bool iZorbel) {
   // A failed allocation may make a later one unnecessary, never the earlier
   // ones: allocation n of a faulted run is allocation n of the baseline.
   std::vector<std::string> failures;
-  for (long n = 1; n <= baseline.allocations; ++n) {
+  const long stride = sweep::Stride();
+  long failed = 0;
+  for (long n = stride; n <= baseline.allocations; n += stride, ++failed) {
     Run run = SessionFailingAllocation(n, false);
     if (!run.passed) failures.push_back("allocation " + std::to_string(n) + ": " + run.text);
   }
 
-  std::printf("[ sweep    ] %ld nothrow allocations, %ld failed one at a time, %zu runs failed\n",
-              baseline.allocations, baseline.allocations, failures.size());
-  ::testing::Test::RecordProperty("allocations_failed", static_cast<int>(baseline.allocations));
+  std::printf(
+      "[ sweep    ] %ld nothrow allocations, %ld failed one at a time (one in %ld), %zu runs "
+      "failed\n",
+      baseline.allocations, failed, stride, failures.size());
+  ::testing::Test::RecordProperty("allocations_failed", static_cast<int>(failed));
   std::string shown;
   for (std::size_t i = 0; i < failures.size() && i < 15; ++i) shown += failures[i] + "\n";
   EXPECT_TRUE(failures.empty()) << failures.size() << " runs failed:\n" << shown;

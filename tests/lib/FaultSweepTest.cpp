@@ -24,20 +24,19 @@ void Sweep(bool iZorbel) {
   ZEQStandIn::Reset();
   ZEQStandIn::Install(sweep::WriteRepository(root, iZorbel));
 
-  sweep::ChildOutcome baseline =
-      sweep::InChild([] { return sweep::CheckedSession(true, [] {}); });
+  sweep::ChildOutcome baseline = sweep::InChild([] { return sweep::CheckedSession(true, [] {}); });
   ASSERT_TRUE(baseline.passed) << "run without fault: " << baseline.text;
   long calls = CallsOf(baseline.text);
   ASSERT_GT(calls, 100) << "the session makes too few platform calls to prove anything";
 
   std::vector<std::string> failures;
   long injected = 0;
-  for (long call = 1; call <= calls; ++call) {
+  const long stride = sweep::Stride();
+  for (long call = stride; call <= calls; call += stride) {
     for (ZEQFault::Action action : {ZEQFault::Action::Fail, ZEQFault::Action::Empty}) {
       HRESULT hr = action == ZEQFault::Action::Fail ? E_FAIL : S_OK;
       sweep::ChildOutcome outcome = sweep::InChild([&] {
-        return sweep::CheckedSession(false,
-                                     [&] { ZEQStandIn::FailCallNumber(call, action, hr); });
+        return sweep::CheckedSession(false, [&] { ZEQStandIn::FailCallNumber(call, action, hr); });
       });
       ++injected;
       if (outcome.passed) continue;
@@ -47,8 +46,9 @@ void Sweep(bool iZorbel) {
     }
   }
 
-  std::printf("[ sweep    ] %ld platform calls, %ld faults injected, %zu runs failed\n", calls,
-              injected, failures.size());
+  std::printf(
+      "[ sweep    ] %ld platform calls, %ld faults injected (one call in %ld), %zu runs failed\n",
+      calls, injected, stride, failures.size());
   ::testing::Test::RecordProperty("platform_calls", static_cast<int>(calls));
   ::testing::Test::RecordProperty("faults_injected", static_cast<int>(injected));
   std::string shown;

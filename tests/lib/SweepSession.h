@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <new>
@@ -258,21 +259,21 @@ class Session {
     ZEQPLMTypeH tcHandle(tc.Get());
 
     unsigned char flag = 0;
-    _Check.Code("IsTypeQueriableInRsc(TA)",
-                ZEQImmMetadataEnvServices::IsTypeQueriableInRsc(names, flag, 1, &taHandle,
-                                                                &provider),
-                kVisibility);
+    _Check.Code(
+        "IsTypeQueriableInRsc(TA)",
+        ZEQImmMetadataEnvServices::IsTypeQueriableInRsc(names, flag, 1, &taHandle, &provider),
+        kVisibility);
     _Check.Reached("TA queriable", flag == 1);
     flag = 0;
-    _Check.Code("IsTypeQueriableInRsc(M1)",
-                ZEQImmMetadataEnvServices::IsTypeQueriableInRsc(modelerNames, flag, 0, nullptr,
-                                                                nullptr),
-                kVisibility);
+    _Check.Code(
+        "IsTypeQueriableInRsc(M1)",
+        ZEQImmMetadataEnvServices::IsTypeQueriableInRsc(modelerNames, flag, 0, nullptr, nullptr),
+        kVisibility);
     flag = 1;
-    _Check.Code("IsTypeQueriableInRsc(plain)",
-                ZEQImmMetadataEnvServices::IsTypeQueriableInRsc(plainNames, flag, 1, nullptr,
-                                                                nullptr),
-                kVisibility);
+    _Check.Code(
+        "IsTypeQueriableInRsc(plain)",
+        ZEQImmMetadataEnvServices::IsTypeQueriableInRsc(plainNames, flag, 1, nullptr, nullptr),
+        kVisibility);
     for (int pass = 0; pass < 2; ++pass) {  // the second pass reads the cache
       flag = 0;
       _Check.Code("IsTypeQueriableInRsc2(TC)",
@@ -286,9 +287,9 @@ class Session {
 
     ZEQListValZEQString preferred;
     ZEQString catalog("PreferredTypes");
-    HRESULT hr = _Check.Code("GetPreferenceTypesFromRsc",
-                             ZEQImmMetadataEnvServices::GetPreferenceTypesFromRsc(preferred, catalog),
-                             kPlatform);
+    HRESULT hr = _Check.Code(
+        "GetPreferenceTypesFromRsc",
+        ZEQImmMetadataEnvServices::GetPreferenceTypesFromRsc(preferred, catalog), kPlatform);
     _Check.That("GetPreferenceTypesFromRsc", SUCCEEDED(hr) || preferred.Size() == 0,
                 "appended names and failed");
     _Check.Reached("two preferred types", preferred.Size() == 2);
@@ -303,8 +304,7 @@ class Session {
   void Settings(ZEQImmMetadataEnv& ioEnv) {
     ZEQRawCollint cores;
     cores.Append(0);
-    _Check.Code("SetDefaultCoreTypesForCusto",
-                ioEnv.SetDefaultCoreTypesForCusto(&cores), kNav);
+    _Check.Code("SetDefaultCoreTypesForCusto", ioEnv.SetDefaultCoreTypesForCusto(&cores), kNav);
     _Check.Code("SetDefaultCoreTypesForCusto(null)", ioEnv.SetDefaultCoreTypesForCusto(nullptr),
                 {E_INVALIDARG, E_FAIL});
     ZEQListValZEQString coreTypes;
@@ -456,8 +456,8 @@ class Session {
              [&](ZEQUnicodeString*& o) { return ioEnv.GetExtensionAttribute(o); });
     ReadObject("GetExtensionAttribute(object)",
                [&](ZEQBaseUnknown*& o) { return ioEnv.GetExtensionAttribute(o); });
-    _Check.Code("RemoveExtensionAttribute(x1)",
-                ioEnv.RemoveExtensionAttribute(ZEQString("x1")), kNav);
+    _Check.Code("RemoveExtensionAttribute(x1)", ioEnv.RemoveExtensionAttribute(ZEQString("x1")),
+                kNav);
 
     // A dynamic extension merged with the related types becomes current.
     ZEQIType_var tb;
@@ -467,8 +467,7 @@ class Session {
     _Check.Code("AddDynamicExtension", ioEnv.AddDynamicExtension(tb, merge, nls), kPlatform);
     _Check.Count("GetExtensionAttributesCount(dynamic)", ioEnv.GetExtensionAttributesCount());
     ZEQIType_var none;
-    _Check.Code("AddDynamicExtension(null)", ioEnv.AddDynamicExtension(none, merge, nls),
-                {E_FAIL});
+    _Check.Code("AddDynamicExtension(null)", ioEnv.AddDynamicExtension(none, merge, nls), {E_FAIL});
   }
 
   // --- Type sets --------------------------------------------------------
@@ -528,8 +527,8 @@ class Session {
                 S::GetPLMType(&ioEnv, "TA", "M1", "PLMCoreReference", id, &secondaryModeler,
                               &secondaryCore, &secondaryId),
                 kPlatform);
-    _Check.Code("GetPLMType(not core)", S::GetPLMType(&ioEnv, "TA", "M1", "TA", id, nullptr,
-                                                      nullptr, nullptr),
+    _Check.Code("GetPLMType(not core)",
+                S::GetPLMType(&ioEnv, "TA", "M1", "TA", id, nullptr, nullptr, nullptr),
                 {E_INVALIDARG});
     _Check.Code("GetPLMType(null)",
                 S::GetPLMType(nullptr, "", "", "TA", id, nullptr, nullptr, nullptr),
@@ -601,8 +600,8 @@ class Session {
     if (ta) ZEQPLMType::GetAdpTypeFromPLMType(ta, adapter);
     if (ta) ta->Release();
     ZEQImmMetadataEnv* built = nullptr;
-    HRESULT hr = _Check.Code("BuildFromAdpType", S::BuildFromAdpType(adapter, built, 1, 1),
-                             kPlatform);
+    HRESULT hr =
+        _Check.Code("BuildFromAdpType", S::BuildFromAdpType(adapter, built, 1, 1), kPlatform);
     _Check.That("BuildFromAdpType", FAILED(hr) == (built == nullptr),
                 "result and environment disagree");
     _Check.Reached("built environment", built != nullptr);
@@ -683,6 +682,15 @@ class Session {
   Checker& _Check;
 };
 
+// Every run of a sweep by default; ZEQ_SWEEP_STRIDE=k runs only every k-th
+// (calls or allocations k, 2k, ...), for slow launchers such as valgrind
+// where a full sweep would outlast the test's time limit.
+inline long Stride() {
+  const char* text = std::getenv("ZEQ_SWEEP_STRIDE");
+  long stride = text ? std::strtol(text, nullptr, 10) : 1;
+  return stride > 1 ? stride : 1;
+}
+
 // Runs iBody in a forked child; the child's text comes back through a pipe
 // and its exit status says whether the body passed.
 struct ChildOutcome {
@@ -732,8 +740,7 @@ inline ChildOutcome InChild(const std::function<std::string()>& iBody) {
   waitpid(pid, &status, 0);
   if (WIFSIGNALED(status)) {
     outcome.text += " [killed by signal " + std::to_string(WTERMSIG(status)) + "]";
-  } else if (WIFEXITED(status) && WEXITSTATUS(status) != 0 &&
-             outcome.text.rfind("ok", 0) == 0) {
+  } else if (WIFEXITED(status) && WEXITSTATUS(status) != 0 && outcome.text.rfind("ok", 0) == 0) {
     // The body passed but the exit did not: a sanitizer or valgrind report.
     outcome.text += " [exit status " + std::to_string(WEXITSTATUS(status)) + "]";
   }

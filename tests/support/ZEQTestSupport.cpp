@@ -19,14 +19,31 @@ std::string Quote(const std::string& iText) {
   std::string out = "\"";
   for (char c : iText) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      default: out += c;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        out += c;
     }
   }
   return out + "\"";
+}
+
+// The test binary's own path. Read before the fork and exec'ed by path, not
+// through /proc/self/exe, which under valgrind names valgrind itself.
+std::string OwnExecutable() {
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string("/proc/self/exe") : path.string();
 }
 
 }  // namespace
@@ -69,12 +86,13 @@ bool InChildWithEnv(const std::vector<std::pair<std::string, std::string>>& iSet
   const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string filter =
       std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
+  const std::string executable = OwnExecutable();
   pid_t pid = fork();
   if (pid == 0) {
     setenv(kChildMarker, "1", 1);
     for (const auto& [name, value] : iSet) setenv(name.c_str(), value.c_str(), 1);
     for (const auto& name : iUnset) unsetenv(name.c_str());
-    execl("/proc/self/exe", "/proc/self/exe", filter.c_str(), static_cast<char*>(nullptr));
+    execl(executable.c_str(), executable.c_str(), filter.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   int status = 0;
