@@ -1,6 +1,9 @@
 #include "nodes/ZEQImmDomainNode.h"
 
+#include <algorithm>
 #include <new>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -225,8 +228,10 @@ HRESULT ZEQImmDomainNode::BuildDictionaryChildren() {
 
 void ZEQImmDomainNode::AppendDictionaryTypes(const ZEQListValZEQIType_var& iTypes,
                                              ZEQImmEnvNode* iRoot, HRESULT& ioStatus) {
-  // A set beside the list keeps the listing linear in the number of types.
+  // A set beside the list keeps the listing linear in the number of types;
+  // each name moves into it.
   std::unordered_set<ZEQString> seen;
+  seen.reserve(static_cast<std::size_t>(iTypes.Size()));
   for (int position = 1; position <= iTypes.Size(); ++position) {
     const ZEQIType_var& dctType = iTypes[position];
     if (!dctType) continue;
@@ -234,12 +239,14 @@ void ZEQImmDomainNode::AppendDictionaryTypes(const ZEQListValZEQIType_var& iType
     ioStatus = ZEQLRXNavMetadataServices::GetPLMTypeFromDctType(dctType.Get(), type, 0);
     if (!type) continue;
 
-    ZEQString name;
-    if (FAILED(type->GetId(name))) name = ZEQString();
-    if (!seen.insert(name).second) {
+    ZEQString id;
+    if (FAILED(type->GetId(id))) id = ZEQString();
+    auto [entry, inserted] = seen.insert(std::move(id));
+    if (!inserted) {
       type->Release();
       continue;
     }
+    const ZEQString& name = *entry;
     _VisibilityTrace.TraPrint(" Checking visibility of type : %s", name.ConvertToChar());
     unsigned char visible = 0;
     iRoot->IsTypeVisible(type, visible);
@@ -259,23 +266,71 @@ void ZEQImmDomainNode::SortByPreferredTypes(ZEQListValZEQIType_var& ioTypes) {
   HRESULT hr = ZEQImmMetadataEnvServices::GetPreferenceTypesFromRsc(preferred, catalog);
   if (FAILED(hr) || preferred.Size() == 0) return;
 
-  // One name per handle, an empty one for a null handle, so that a position
-  // in the names is the same position in ioTypes.
-  ZEQListValZEQString names;
-  for (const ZEQIType_var& type : ioTypes) {
-    names.Append(type ? type->GetTypeName().ConvertToChar() : ZEQString());
+  // The order is that of moving, from the last preferred name to the first,
+  // the first type of that name (an empty name for a null handle) to the
+  // front. Worked out in one pass over the names, rather than by moving
+  // elements of a long list one at a time: the positions of each preferred
+  // name are gathered first, then the moves are played on the few types
+  // they concern.
+  std::unordered_map<std::string_view, int> slotOfName;
+  slotOfName.reserve(static_cast<std::size_t>(preferred.Size()));
+  for (const ZEQString& name : preferred) {
+    slotOfName.try_emplace(name.View(), static_cast<int>(slotOfName.size()));
+  }
+  std::vector<std::vector<int>> positionsOfSlot(slotOfName.size());
+  const int size = ioTypes.Size();
+  ZEQString name;
+  for (int position = 1; position <= size; ++position) {
+    const ZEQIType_var& type = ioTypes[position];
+    if (type) {
+      type->GetTypeName().ConvertToChar(name);
+    } else {
+      name.Assign({});
+    }
+    auto found = slotOfName.find(name.View());
+    if (found != slotOfName.end()) {
+      positionsOfSlot[static_cast<std::size_t>(found->second)].push_back(position);
+    }
   }
 
+  // The front: the moved types, first to last, each with its name's slot.
+  std::vector<std::pair<int, int>> front;
+  std::vector<std::size_t> nextOfSlot(positionsOfSlot.size(), 0);
+  std::vector<bool> moved(static_cast<std::size_t>(size) + 1, false);
   for (int i = preferred.Size(); i >= 1; --i) {
-    int position = names.Locate(preferred[i]);
-    if (position < 1) continue;
-    // Copies: the insertion may move the elements referred to.
-    ZEQString name = names[position];
-    ZEQIType_var type = ioTypes[position];
-    names.InsertAt(1, name);
-    names.RemovePosition(position + 1);
-    ioTypes.InsertAt(1, type);
-    ioTypes.RemovePosition(position + 1);
+    const int slot = slotOfName.find(preferred[i].View())->second;
+    // The first type of that name is in the front when one was moved there,
+    // since the front precedes every type not moved.
+    auto inFront = std::find_if(front.begin(), front.end(),
+                                [slot](const std::pair<int, int>& iEntry) {
+                                  return iEntry.second == slot;
+                                });
+    if (inFront != front.end()) {
+      std::rotate(front.begin(), inFront, inFront + 1);
+      continue;
+    }
+    std::size_t& next = nextOfSlot[static_cast<std::size_t>(slot)];
+    const std::vector<int>& positions = positionsOfSlot[static_cast<std::size_t>(slot)];
+    if (next >= positions.size()) continue;
+    const int position = positions[next++];
+    moved[static_cast<std::size_t>(position)] = true;
+    front.insert(front.begin(), {position, slot});
+  }
+  if (front.empty()) return;
+
+  // In place: the moved handles are set aside, the others slide towards the
+  // end in their order, and the moved ones fill the front.
+  std::vector<ZEQIType_var> frontTypes;
+  frontTypes.reserve(front.size());
+  for (const auto& entry : front) frontTypes.push_back(std::move(ioTypes[entry.first]));
+  int target = size;
+  for (int position = size; position >= 1; --position) {
+    if (moved[static_cast<std::size_t>(position)]) continue;
+    if (target != position) ioTypes[target] = std::move(ioTypes[position]);
+    --target;
+  }
+  for (std::size_t k = 0; k < frontTypes.size(); ++k) {
+    ioTypes[static_cast<int>(k) + 1] = std::move(frontTypes[k]);
   }
 }
 

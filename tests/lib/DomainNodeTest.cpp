@@ -581,4 +581,26 @@ TEST_F(DomainNodeTest, SortingKeepsNamesAndHandlesInStepAcrossNullHandles) {
   EXPECT_EQ(TypeNames(types), (std::vector<std::string>{"Doc", "PartA", "<null>"}));
 }
 
+// Moves play out in order from the last preferred name: a name preferred
+// twice ends where its first mention puts it, and of two types of one name
+// only the first moves.
+TEST_F(DomainNodeTest, SortingMovesTheFirstTypeOfANameAndReplaysRepeatedNames) {
+  zeqtest::TempDir directory;
+  zeqtest::WriteCatalog(directory.Path(), "PreferredTypes",
+                        {{"1", "Link"}, {"2", "Doc"}, {"3", "Link"}});
+  _Model = DictionaryModel();
+  _Model.visibilityDirectories = {directory.Path()};
+  Root(0);
+  ZEQListValZEQIType_var types;
+  for (const char* name : {"PartA", "Doc", "Link", "Doc"}) {
+    ZEQIType_var type;
+    ZEQLRXNavMetadataServices::GetDctTypeFromType(name, type);
+    types.Append(type);
+  }
+  ZEQIType* firstDoc = types[2].Get();
+  ZEQImmDomainNodeAccess::SortByPreferredTypes(Environment(1), types);
+  EXPECT_EQ(TypeNames(types), (std::vector<std::string>{"Link", "Doc", "PartA", "Doc"}));
+  EXPECT_EQ(types[2].Get(), firstDoc);
+}
+
 }  // namespace
