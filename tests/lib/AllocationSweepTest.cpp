@@ -94,10 +94,8 @@ void Sweep(bool iZorbel) {
     if (!run.passed) failures.push_back("allocation " + std::to_string(n) + ": " + run.text);
   }
 
-  std::printf(
-      "[ sweep    ] %ld nothrow allocations, %ld failed one at a time (one in %ld), %zu runs "
-      "failed\n",
-      baseline.allocations, failed, stride, failures.size());
+  std::printf("[ sweep    ] %ld nothrow allocations, %ld failed one at a time%s, %zu runs failed\n",
+              baseline.allocations, failed, sweep::SampleText(stride).c_str(), failures.size());
   ::testing::Test::RecordProperty("allocations_failed", static_cast<int>(failed));
   std::string shown;
   for (std::size_t i = 0; i < failures.size() && i < 15; ++i) shown += failures[i] + "\n";

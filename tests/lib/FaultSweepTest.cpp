@@ -46,9 +46,8 @@ void Sweep(bool iZorbel) {
     }
   }
 
-  std::printf(
-      "[ sweep    ] %ld platform calls, %ld faults injected (one call in %ld), %zu runs failed\n",
-      calls, injected, stride, failures.size());
+  std::printf("[ sweep    ] %ld platform calls, %ld faults injected%s, %zu runs failed\n", calls,
+              injected, sweep::SampleText(stride).c_str(), failures.size());
   ::testing::Test::RecordProperty("platform_calls", static_cast<int>(calls));
   ::testing::Test::RecordProperty("faults_injected", static_cast<int>(injected));
   std::string shown;

@@ -691,6 +691,11 @@ inline long Stride() {
   return stride > 1 ? stride : 1;
 }
 
+// How a sweep's summary line names its sample.
+inline std::string SampleText(long iStride) {
+  return iStride > 1 ? " (one in " + std::to_string(iStride) + ")" : "";
+}
+
 // Runs iBody in a forked child; the child's text comes back through a pipe
 // and its exit status says whether the body passed.
 struct ChildOutcome {
