@@ -262,10 +262,14 @@ HRESULT ZEQImmEnvNode::IsTypeVisible(ZEQPLMType* iType, unsigned char& ioVisible
 
   // Kept from call to call, so that the names are copied into storage that
   // is already there; emptied first, as fresh objects would be.
-  static thread_local ZEQPLMTypeId t_TypeId;
-  static thread_local ZEQString t_Names[3];
-  ZEQPLMTypeId& typeId = t_TypeId;
-  ZEQString* names = t_Names;
+  struct TypeNames {
+    ZEQPLMTypeId typeId;
+    ZEQString names[3];
+  };
+  static thread_local TypeNames t_TypeNames;
+  TypeNames& scratch = t_TypeNames;
+  ZEQPLMTypeId& typeId = scratch.typeId;
+  ZEQString* names = scratch.names;
   typeId.Assign({}, {}, {});
   for (int i = 0; i < 3; ++i) names[i].Assign({});
   HRESULT hr = iType->GetTypeId(&typeId);

@@ -279,24 +279,27 @@ struct CheckTexts {
 
 class CheckTextsLevel {
  public:
-  CheckTextsLevel() : _Depth(t_Depth++) {
-    if (t_Levels.size() <= _Depth) t_Levels.emplace_back();
+  CheckTextsLevel() : _Levels(t_Levels), _Depth(_Levels.depth++) {
+    if (_Levels.texts.size() <= _Depth) _Levels.texts.emplace_back();
   }
-  ~CheckTextsLevel() { --t_Depth; }
+  ~CheckTextsLevel() { --_Levels.depth; }
   CheckTextsLevel(const CheckTextsLevel&) = delete;
   CheckTextsLevel& operator=(const CheckTextsLevel&) = delete;
 
-  CheckTexts& Texts() { return t_Levels[_Depth]; }
+  CheckTexts& Texts() { return _Levels.texts[_Depth]; }
 
  private:
-  // A deque, so that a level keeps its place while deeper ones are added.
-  static thread_local std::deque<CheckTexts> t_Levels;
-  static thread_local std::size_t t_Depth;
+  struct Levels {
+    std::deque<CheckTexts> texts;  // a level keeps its place as deeper ones are added
+    std::size_t depth = 0;
+  };
+  static thread_local Levels t_Levels;
+
+  Levels& _Levels;
   std::size_t _Depth;
 };
 
-thread_local std::deque<CheckTexts> CheckTextsLevel::t_Levels;
-thread_local std::size_t CheckTextsLevel::t_Depth = 0;
+thread_local CheckTextsLevel::Levels CheckTextsLevel::t_Levels;
 
 // The cache key "<late name>@V2@<provider>", built in ioTexts.cacheKey; the
 // late name is left in ioTexts.lateName16.

@@ -111,7 +111,11 @@ void AppendUtf8(std::string& ioText, char32_t iCode) {
 // storage; a surrogate without its partner becomes U+FFFD.
 void ToUtf8(std::u16string_view iText, std::string& ioOut) {
   if (IsAscii(iText)) {
-    ioOut.assign(iText.begin(), iText.end());
+    // Unit by unit into the string's own storage: assign() from 16-bit
+    // iterators would first build a temporary string.
+    ioOut.resize(iText.size());
+    char* out = ioOut.data();
+    for (std::size_t i = 0; i < iText.size(); ++i) out[i] = static_cast<char>(iText[i]);
     return;
   }
   std::string& out = ioOut;

@@ -25,7 +25,9 @@ std::string_view NarrowForLookup(const ZEQUnicodeString& iName) {
   unsigned bits = 0;
   for (char16_t unit : wide) bits |= unit;
   if (bits < 0x80) {
-    t_Buffer.assign(wide.begin(), wide.end());
+    // Unit by unit: assign() from 16-bit iterators would build a temporary.
+    t_Buffer.resize(wide.size());
+    for (std::size_t i = 0; i < wide.size(); ++i) t_Buffer[i] = static_cast<char>(wide[i]);
   } else {
     t_Buffer = iName.ConvertToChar().Std();
   }
