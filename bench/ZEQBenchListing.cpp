@@ -154,6 +154,14 @@ bool CollectColdPaths(Prepared& ioPrepared) {
 
 void ColdListing(benchmark::State& ioState, Listing iListing, int iSize) {
   Prepared& prepared = Prepare(Phase::Cold, iListing, iSize);
+  // The journaled listing that gives the baseline its paths runs first, so
+  // that the listing and its baseline meet the same kernel caches: the first
+  // lookup of each missing catalog path creates its negative directory
+  // entry, a one-time cost that whichever of the two ran first would pay.
+  if (!prepared.coldPathsKnown && !CollectColdPaths(prepared)) {
+    ioState.SkipWithError("the journaled cold listing failed");
+    return;
+  }
   for (auto _ : ioState) {
     // The child starts from this process's cache, which never holds the
     // names of a cold workload.
