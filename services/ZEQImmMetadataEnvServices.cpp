@@ -106,8 +106,9 @@ bool LocateCatalog(ZEQRscCatalog& ioCatalog, const ZEQString& iCatalogName,
   HRESULT hr = ZEQPLMSearchDirectoryServices::GetListOfTypesVisibilityDirectories(directories,
                                                                                   iProviderName);
   if (SUCCEEDED(hr)) {
+    ZEQString directory8;  // one buffer for every directory
     for (const ZEQUnicodeString& directory : directories) {
-      ZEQString directory8 = directory.ConvertToChar();
+      directory.ConvertToChar(directory8);
       if (ioCatalog.LoadRscCatalog(name, directory8.ConvertToChar()) > 0) return true;
       ZEQRscCatalog::UnloadRscCatalog(name);
     }

@@ -27,8 +27,9 @@ struct Catalog {
 
 // Process-wide, by catalog name. Held by value so that the process exit frees
 // everything that is still loaded.
-std::map<std::string, Catalog>& Loaded() {
-  static std::map<std::string, Catalog> s_Loaded;
+// Ordered by std::less<> so that a name is found without copying it.
+std::map<std::string, Catalog, std::less<>>& Loaded() {
+  static std::map<std::string, Catalog, std::less<>> s_Loaded;
   return s_Loaded;
 }
 
@@ -55,6 +56,17 @@ std::string Printable(std::string_view iText) {
     }
   }
   return out;
+}
+
+// Appends Printable(iText) without building it when it needs no escape.
+void AppendPrintable(std::string& ioText, std::string_view iText) {
+  bool clean = true;
+  for (unsigned char c : iText) clean = clean && c >= 0x20 && c != 0x7F;
+  if (clean) {
+    ioText += iText;
+    return;
+  }
+  ioText += Printable(iText);
 }
 
 // ---- Parsing -------------------------------------------------------------
@@ -342,9 +354,15 @@ int LoadFile(const std::string& iPath, const char* iCatalogName, const char* iDi
              std::string& oCatalogName) {
   std::string text;
   switch (ReadCatalogFile(iPath, text)) {
-    case ReadResult::Missing:
-      SetError(std::string("catalog ") + iCatalogName + " not found in " + Printable(iDirectory));
+    case ReadResult::Missing: {
+      // Written in place: a listing misses most catalogs it tries.
+      std::string& error = LastError();
+      error.assign("catalog ");
+      error += iCatalogName;
+      error += " not found in ";
+      AppendPrintable(error, iDirectory);
       return 0;
+    }
     case ReadResult::Failed:
       return -1;
     case ReadResult::Read:
@@ -402,7 +420,10 @@ int ZEQRscCatalog::LoadRscCatalog(const char* iCatalogName, const char* iDirecto
     return 0;
   }
 
-  std::string path(directory);
+  // Built in storage kept from call to call: a listing tries many paths.
+  thread_local std::string t_Path;
+  std::string& path = t_Path;
+  path.assign(directory);
   if (path.back() != '/') path += '/';
   path += iCatalogName;
   path += ".catalog";
@@ -456,7 +477,9 @@ void ZEQRscCatalog::UnloadRscCatalog(const char* iCatalogName) {
     return;
   }
   if (iCatalogName == nullptr) return;
-  Loaded().erase(iCatalogName);
+  auto& loaded = Loaded();
+  auto found = loaded.find(std::string_view(iCatalogName));
+  if (found != loaded.end()) loaded.erase(found);
 }
 
 const char* ZEQRscCatalog::GetError() { return LastError().c_str(); }
