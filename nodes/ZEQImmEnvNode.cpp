@@ -260,14 +260,15 @@ HRESULT ZEQImmEnvNode::IsTypeVisible(ZEQPLMType* iType, unsigned char& ioVisible
     return S_OK;
   }
 
-  // Kept from call to call, so that the names are copied into storage that
-  // is already there; emptied first, as fresh objects would be.
+  // Kept from call to call (one thread uses the platform at a time), so that
+  // the names are copied into storage that is already there; emptied first,
+  // as fresh objects would be.
   struct TypeNames {
     ZEQPLMTypeId typeId;
     ZEQString names[3];
   };
-  static thread_local TypeNames t_TypeNames;
-  TypeNames& scratch = t_TypeNames;
+  static TypeNames s_TypeNames;
+  TypeNames& scratch = s_TypeNames;
   ZEQPLMTypeId& typeId = scratch.typeId;
   ZEQString* names = scratch.names;
   typeId.Assign({}, {}, {});

@@ -261,14 +261,16 @@ bool InheritanceApplies(const ZEQIType_var& iType) {
 }
 
 bool IsTopType(const ZEQString& iName) {
-  return ZEQImmServicesAccess::IsCoreType(iName) == S_OK || iName == "RelationType" ||
-         iName == "BusinessType";
+  using namespace std::string_view_literals;
+  return ZEQImmServicesAccess::IsCoreType(iName) == S_OK || iName.View() == "RelationType"sv ||
+         iName.View() == "BusinessType"sv;
 }
 
 // The texts of one inherited check, kept from check to check so that a warm
 // check converts names and builds its cache key in storage that is already
 // there. A check body holds one level for its duration; the check of a
-// parent, made from inside, holds the next one.
+// parent, made from inside, holds the next one. Process-wide, like the
+// visibility cache itself: one thread uses the platform at a time.
 struct CheckTexts {
   ZEQString typeName;
   ZEQString parentName;
@@ -280,7 +282,7 @@ struct CheckTexts {
 
 class CheckTextsLevel {
  public:
-  CheckTextsLevel() : _Levels(t_Levels), _Depth(_Levels.depth++) {
+  CheckTextsLevel() : _Levels(GetLevels()), _Depth(_Levels.depth++) {
     if (_Levels.texts.size() <= _Depth) _Levels.texts.emplace_back();
   }
   ~CheckTextsLevel() { --_Levels.depth; }
@@ -294,13 +296,14 @@ class CheckTextsLevel {
     std::deque<CheckTexts> texts;  // a level keeps its place as deeper ones are added
     std::size_t depth = 0;
   };
-  static thread_local Levels t_Levels;
+  static Levels& GetLevels() {
+    static Levels s_Levels;
+    return s_Levels;
+  }
 
   Levels& _Levels;
   std::size_t _Depth;
 };
-
-thread_local CheckTextsLevel::Levels CheckTextsLevel::t_Levels;
 
 // The cache key "<late name>@V2@<provider>", built in ioTexts.cacheKey; the
 // late name is left in ioTexts.lateName16.
@@ -444,10 +447,14 @@ HRESULT ZEQImmMetadataEnvServices::IsTypeQueriableInRsc2(ZEQPLMTypeH* iTypeH,
 
 HRESULT ZEQImmMetadataEnvServices::IsCoreType(const ZEQString& iTypeName) {
   if (iTypeName.CastToCharPtr() == nullptr) return E_INVALIDARG;
-  for (const char* coreType : {ZEQPLMTypeId_PLMCoreReference, ZEQPLMTypeId_PLMCoreInstance,
-                               ZEQPLMTypeId_PLMCoreRepReference, ZEQPLMTypeId_PLMCoreRepInstance,
-                               ZEQPLMTypeId_PLMConnection, ZEQPLMTypeId_PLMPort}) {
-    if (iTypeName.View() == coreType) return S_OK;
+  // Views made once, so that no comparison measures a literal again.
+  static const std::string_view kCoreTypes[] = {
+      ZEQPLMTypeId_PLMCoreReference,    ZEQPLMTypeId_PLMCoreInstance,
+      ZEQPLMTypeId_PLMCoreRepReference, ZEQPLMTypeId_PLMCoreRepInstance,
+      ZEQPLMTypeId_PLMConnection,       ZEQPLMTypeId_PLMPort};
+  const std::string_view name = iTypeName.View();
+  for (std::string_view coreType : kCoreTypes) {
+    if (name == coreType) return S_OK;
   }
   return S_FALSE;
 }

@@ -420,9 +420,10 @@ int ZEQRscCatalog::LoadRscCatalog(const char* iCatalogName, const char* iDirecto
     return 0;
   }
 
-  // Built in storage kept from call to call: a listing tries many paths.
-  thread_local std::string t_Path;
-  std::string& path = t_Path;
+  // Built in storage kept from call to call (one thread uses the platform at
+  // a time): a listing tries many paths.
+  static std::string s_Path;
+  std::string& path = s_Path;
   path.assign(directory);
   if (path.back() != '/') path += '/';
   path += iCatalogName;

@@ -110,13 +110,18 @@ void AppendUtf8(std::string& ioText, char32_t iCode) {
 // Encodes UTF-16 as UTF-8 into ioOut, replacing its contents but keeping its
 // storage; a surrogate without its partner becomes U+FFFD.
 void ToUtf8(std::u16string_view iText, std::string& ioOut) {
-  if (IsAscii(iText)) {
-    // Unit by unit into the string's own storage: assign() from 16-bit
-    // iterators would first build a temporary string.
+  {
+    // ASCII, the usual case, in one pass: narrowed unit by unit into the
+    // string's own storage (assign() from 16-bit iterators would first build
+    // a temporary string) while the units are ORed to see that it was ASCII.
     ioOut.resize(iText.size());
-    char* out = ioOut.data();
-    for (std::size_t i = 0; i < iText.size(); ++i) out[i] = static_cast<char>(iText[i]);
-    return;
+    char* narrow = ioOut.data();
+    unsigned bits = 0;
+    for (std::size_t i = 0; i < iText.size(); ++i) {
+      bits |= iText[i];
+      narrow[i] = static_cast<char>(iText[i]);
+    }
+    if (bits < 0x80) return;
   }
   std::string& out = ioOut;
   out.clear();

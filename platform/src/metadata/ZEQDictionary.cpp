@@ -19,19 +19,21 @@ namespace {
 
 // The UTF-8 form of iName for a lookup, in a buffer reused from call to call
 // (valid until the next call); ASCII names are narrowed without allocating.
+// A plain static: one thread uses the platform at a time, and a thread-local
+// costs a lookup of its own at every call from a shared library.
 std::string_view NarrowForLookup(const ZEQUnicodeString& iName) {
-  thread_local std::string t_Buffer;
+  static std::string s_Buffer;
   const std::u16string& wide = iName.Std();
   unsigned bits = 0;
   for (char16_t unit : wide) bits |= unit;
   if (bits < 0x80) {
     // Unit by unit: assign() from 16-bit iterators would build a temporary.
-    t_Buffer.resize(wide.size());
-    for (std::size_t i = 0; i < wide.size(); ++i) t_Buffer[i] = static_cast<char>(wide[i]);
+    s_Buffer.resize(wide.size());
+    for (std::size_t i = 0; i < wide.size(); ++i) s_Buffer[i] = static_cast<char>(wide[i]);
   } else {
-    t_Buffer = iName.ConvertToChar().Std();
+    s_Buffer = iName.ConvertToChar().Std();
   }
-  return t_Buffer;
+  return s_Buffer;
 }
 
 }  // namespace
