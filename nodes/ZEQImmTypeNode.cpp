@@ -1,6 +1,7 @@
 #include "nodes/ZEQImmTypeNode.h"
 
 #include <new>
+#include <utility>
 
 #include "ZEQGetEnv.h"
 #include "ZEQIType.h"
@@ -97,7 +98,7 @@ ZEQUnicodeString* ZEQImmTypeNode::GetNLSName() {
   if (!_pNLSName && _pObject) {
     ZEQUnicodeString name;
     if (SUCCEEDED(ZEQLRXNavMetadataServices::GetNLSTypeName(_pObject, name))) {
-      _pNLSName = new (std::nothrow) ZEQUnicodeString(name);
+      _pNLSName = new (std::nothrow) ZEQUnicodeString(std::move(name));  // the text moves in
     }
   }
   return DefaultNLSName();

@@ -1,6 +1,7 @@
 #include "tree/ZEQImmAttributeNode.h"
 
 #include <new>
+#include <utility>
 
 #include "ZEQLRXNavMetadataServices.h"
 #include "ZEQPLMAttribute.h"
@@ -28,7 +29,7 @@ ZEQUnicodeString* ZEQImmAttributeNode::GetNLSName() {
   if (auto* type = dynamic_cast<ZEQPLMType*>(object)) {
     ZEQUnicodeString name;
     if (SUCCEEDED(ZEQLRXNavMetadataServices::GetNLSAttName(type, *_pName, name))) {
-      _pNLSName = new (std::nothrow) ZEQUnicodeString(name);
+      _pNLSName = new (std::nothrow) ZEQUnicodeString(std::move(name));  // the text moves in
     }
   }
   object->Release();
