@@ -1,6 +1,7 @@
 // Class descriptions of the metadata interfaces and the helpers shared by
 // the metadata services.
 #include <new>
+#include <typeinfo>
 
 #include "ZEQCallHook.h"
 #include "ZEQMetaClass.h"
@@ -52,9 +53,24 @@ ZEQ_INTERFACE_META(MetaIAdpExtType, "ZEQIAdpExtType", MetaIAdpType())
 
 #undef ZEQ_INTERFACE_META
 
+namespace {
+
+// The stand-in's own object behind an interface pointer, or null. Both
+// classes are final, so an exact type test answers as a dynamic_cast would,
+// for the price of a pointer comparison on the usual path.
+const PLMType* OwnType(const ZEQPLMType* iType) {
+  return typeid(*iType) == typeid(PLMType) ? static_cast<const PLMType*>(iType) : nullptr;
+}
+
+const DictType* OwnDictType(const ZEQIType* iType) {
+  return typeid(*iType) == typeid(DictType) ? static_cast<const DictType*>(iType) : nullptr;
+}
+
+}  // namespace
+
 EntryRef ResolveType(const ZEQPLMType* iType) {
   if (iType == nullptr) return {};
-  if (const auto* own = dynamic_cast<const PLMType*>(iType)) {
+  if (const auto* own = OwnType(iType)) {
     return {own->Snapshot(), own->Index()};
   }
   ZEQString id;
@@ -67,7 +83,7 @@ EntryRef ResolveType(const ZEQPLMType* iType) {
 
 EntryRef ResolveDictType(const ZEQIType* iType) {
   if (iType == nullptr) return {};
-  if (const auto* own = dynamic_cast<const DictType*>(iType)) {
+  if (const auto* own = OwnDictType(iType)) {
     return {own->Snapshot(), own->Index()};
   }
   ZEQSnapshotPtr snapshot = zeq_standin::CurrentSnapshot();
@@ -78,7 +94,7 @@ EntryRef ResolveDictType(const ZEQIType* iType) {
 
 std::string TypeText(const ZEQPLMType* iType) {
   if (iType == nullptr) return "null";
-  if (const auto* own = dynamic_cast<const PLMType*>(iType)) return own->Entry().id;
+  if (const auto* own = OwnType(iType)) return own->Entry().id;
   ZEQString id;
   iType->GetId(id);
   return id.Std();
@@ -86,7 +102,7 @@ std::string TypeText(const ZEQPLMType* iType) {
 
 std::string DictTypeText(const ZEQIType* iType) {
   if (iType == nullptr) return "null";
-  if (const auto* own = dynamic_cast<const DictType*>(iType)) return own->Entry().name;
+  if (const auto* own = OwnDictType(iType)) return own->Entry().name;
   return iType->GetTypeName().ConvertToChar().Std();
 }
 
