@@ -251,7 +251,9 @@ void ZEQImmDomainNode::AppendDictionaryTypes(const ZEQListValZEQIType_var& iType
     unsigned char visible = 0;
     iRoot->IsTypeVisible(type, visible);
     if (visible) {
-      AppendTypeNode(type);
+      // Room for every type offered, so that the collection is not grown
+      // (and copied) again and again on the way.
+      AppendTypeNode(type, iTypes.Size());
       _VisibilityTrace.TraPrint(" : Visible\n");
     } else {
       _VisibilityTrace.TraPrint(" : Hidden\n");
@@ -336,9 +338,9 @@ void ZEQImmDomainNode::SortByPreferredTypes(ZEQListValZEQIType_var& ioTypes) {
 
 ZEQImmEnvNode* ZEQImmDomainNode::GetRoot() const { return dynamic_cast<ZEQImmEnvNode*>(_pParent); }
 
-void ZEQImmDomainNode::AppendTypeNode(ZEQPLMType* iType) {
+void ZEQImmDomainNode::AppendTypeNode(ZEQPLMType* iType, int iCapacity) {
   ZEQImmTypeNode* node = new (std::nothrow) ZEQImmTypeNode(iType, this);
-  if (node) AppendChild(node, 0);
+  if (node) AppendChild(node, iCapacity);
 }
 
 HRESULT ZEQImmDomainNode::FinishListing(HRESULT iStatus) {

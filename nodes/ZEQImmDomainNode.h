@@ -45,8 +45,9 @@ class ZEQImmDomainNode : public ZEQImmBaseNode {
   // Dictionary listing: converts, checks and traces each platform type once.
   void AppendDictionaryTypes(const ZEQListValZEQIType_var& iTypes, ZEQImmEnvNode* iRoot,
                              HRESULT& ioStatus);
-  // Creates a type node and appends it; nothing on allocation failure.
-  void AppendTypeNode(ZEQPLMType* iType);
+  // Creates a type node and appends it; nothing on allocation failure. The
+  // children's collection, made at the first node, holds iCapacity nodes.
+  void AppendTypeNode(ZEQPLMType* iType, int iCapacity = 0);
   // Ends a listing: counts the children when some were made.
   HRESULT FinishListing(HRESULT iStatus);
 

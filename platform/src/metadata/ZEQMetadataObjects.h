@@ -214,9 +214,12 @@ class AdpExtType final : public ZEQIAdpExtType {
 
 // An entry of a model found from an object the caller gave: the stand-in's
 // own objects carry theirs; another implementation of the interface is
-// looked up by identifier (or name) in the model in force.
+// looked up by identifier (or name) in the model in force. The snapshot is
+// referred to, not shared (no reference count moves): it belongs to the
+// object given or to the stand-in, and both outlive the call.
+const ZEQSnapshotPtr& NoSnapshot();
 struct EntryRef {
-  ZEQSnapshotPtr snapshot;
+  const ZEQSnapshotPtr& snapshot = NoSnapshot();
   int index = -1;
   explicit operator bool() const { return snapshot && index >= 0; }
 };

@@ -68,6 +68,11 @@ const DictType* OwnDictType(const ZEQIType* iType) {
 
 }  // namespace
 
+const ZEQSnapshotPtr& NoSnapshot() {
+  static const ZEQSnapshotPtr s_None;
+  return s_None;
+}
+
 EntryRef ResolveType(const ZEQPLMType* iType) {
   if (iType == nullptr) return {};
   if (const auto* own = OwnType(iType)) {
@@ -75,10 +80,10 @@ EntryRef ResolveType(const ZEQPLMType* iType) {
   }
   ZEQString id;
   if (FAILED(iType->GetId(id))) return {};
-  ZEQSnapshotPtr snapshot = zeq_standin::CurrentSnapshot();
+  const ZEQSnapshotPtr& snapshot = zeq_standin::CurrentSnapshot();
   if (!snapshot) return {};
   int index = snapshot->FindType(id.View());
-  return {std::move(snapshot), index};
+  return {snapshot, index};
 }
 
 EntryRef ResolveDictType(const ZEQIType* iType) {
@@ -86,10 +91,10 @@ EntryRef ResolveDictType(const ZEQIType* iType) {
   if (const auto* own = OwnDictType(iType)) {
     return {own->Snapshot(), own->Index()};
   }
-  ZEQSnapshotPtr snapshot = zeq_standin::CurrentSnapshot();
+  const ZEQSnapshotPtr& snapshot = zeq_standin::CurrentSnapshot();
   if (!snapshot) return {};
   int index = snapshot->FindDictType(iType->GetTypeName().ConvertToChar().View());
-  return {std::move(snapshot), index};
+  return {snapshot, index};
 }
 
 std::string TypeText(const ZEQPLMType* iType) {

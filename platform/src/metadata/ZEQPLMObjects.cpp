@@ -266,10 +266,10 @@ EntryRef ResolveAdpType(ZEQIAdpType* iAdpType) {
   }
   ZEQString name;
   if (FAILED(iAdpType->GetTypeName(name))) return {};
-  ZEQSnapshotPtr snapshot = zeq_standin::CurrentSnapshot();
+  const ZEQSnapshotPtr& snapshot = zeq_standin::CurrentSnapshot();
   if (!snapshot) return {};
   int index = snapshot->FindType(name.View());
-  return {std::move(snapshot), index};
+  return {snapshot, index};
 }
 
 std::string AdpTypeText(ZEQIAdpType* iAdpType) {
