@@ -225,7 +225,9 @@ HRESULT ZEQTykTypeProtectedServices::GenerateNameFromLateType(const ZEQUnicodeSt
   }
   const ZEQSnapshotPtr& snapshot = zeq_standin::CurrentSnapshot();
   int type = snapshot ? snapshot->FindDictType(NarrowForLookup(iName)) : -1;
-  if (type < 0 || snapshot->DictTypeAt(type).lateName.empty()) {
+  // The display form is empty exactly when the late name is, and sits with
+  // the rest of the entry's links.
+  if (type < 0 || snapshot->DictTypeLinks(type).lateName16.IsEmpty()) {
     oName = iName;
     return S_OK;
   }

@@ -29,13 +29,13 @@ const char* IIDText(const IID& iIID) {
 }
 
 // The common work of the two forms of GetId.
-HRESULT GiveId(const std::string& iId, ZEQString** oId) {
+HRESULT GiveId(std::string_view iId, ZEQString** oId) {
   if (oId == nullptr) return E_INVALIDARG;
   *oId = new (std::nothrow) ZEQString(iId);
   return *oId ? S_OK : E_OUTOFMEMORY;
 }
 
-HRESULT GetIdCall(const std::string& iId, ZEQString& oId) {
+HRESULT GetIdCall(std::string_view iId, ZEQString& oId) {
   auto outcome = ZEQEnterCall("ZEQPLMBaseObject::GetId", iId);
   if (!outcome.Proceed()) {
     oId = ZEQString();
@@ -45,7 +45,7 @@ HRESULT GetIdCall(const std::string& iId, ZEQString& oId) {
   return S_OK;
 }
 
-HRESULT GetIdCall(const std::string& iId, ZEQString** oId) {
+HRESULT GetIdCall(std::string_view iId, ZEQString** oId) {
   if (oId == nullptr) return E_INVALIDARG;
   *oId = nullptr;
   auto outcome = ZEQEnterCall("ZEQPLMBaseObject::GetId", iId);
@@ -73,9 +73,13 @@ ZEQPLMType* PLMType::Create(const ZEQSnapshotPtr& iSnapshot, int iIndex) {
   return new (std::nothrow) PLMType(iSnapshot, iIndex);
 }
 
-HRESULT PLMType::GetId(ZEQString& oId) const { return GetIdCall(Entry().id, oId); }
+HRESULT PLMType::GetId(ZEQString& oId) const {
+  return GetIdCall(_pSnapshot->TypeLinks(_Index).Id(), oId);
+}
 
-HRESULT PLMType::GetId(ZEQString** oId) const { return GetIdCall(Entry().id, oId); }
+HRESULT PLMType::GetId(ZEQString** oId) const {
+  return GetIdCall(_pSnapshot->TypeLinks(_Index).Id(), oId);
+}
 
 HRESULT PLMType::GetTypeId(ZEQPLMTypeId* oTypeId) const {
   if (oTypeId == nullptr) return E_INVALIDARG;
@@ -84,8 +88,8 @@ HRESULT PLMType::GetTypeId(ZEQPLMTypeId* oTypeId) const {
     *oTypeId = ZEQPLMTypeId();
     return outcome.hr;
   }
-  const ZEQModelType& type = Entry();
-  oTypeId->Assign(type.core, type.modeler, type.custo);
+  const ZEQModelSnapshot::Type& links = _pSnapshot->TypeLinks(_Index);
+  oTypeId->Assign(links.Core(), links.Modeler(), links.Custo());
   return S_OK;
 }
 

@@ -103,6 +103,13 @@ void ZEQModelSnapshot::Index() {
     links.extensions = Resolve(types[i].extensions, findType);
     links.autoDeploymentExtensions = Resolve(types[i].autoDeploymentExtensions, findType);
     links.dictType = types[i].dictType.empty() ? -1 : FindDictType(types[i].dictType);
+    const ZEQModelType& type = types[i];
+    links.names.reserve(type.id.size() + type.core.size() + type.modeler.size() +
+                        type.custo.size());
+    links.names.append(type.id).append(type.core).append(type.modeler).append(type.custo);
+    links.idSize = static_cast<std::uint32_t>(type.id.size());
+    links.coreSize = static_cast<std::uint32_t>(type.core.size());
+    links.modelerSize = static_cast<std::uint32_t>(type.modeler.size());
   }
   for (const Type& links : _Types) {
     for (int extension : links.extensions) {

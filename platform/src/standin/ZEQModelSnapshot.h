@@ -10,6 +10,7 @@
 #define ZEQ_MODEL_SNAPSHOT_H
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,6 +43,18 @@ class ZEQModelSnapshot {
     std::vector<int> autoDeploymentExtensions;
     int dictType = -1;
     bool isExtension = false;  // listed among the extensions of some type
+    // The identifier and the core, modeler and customization names, one
+    // after the other in one buffer: the calls that copy them (GetId,
+    // GetTypeId) then read one place in memory instead of four.
+    std::string names;
+    std::uint32_t idSize = 0, coreSize = 0, modelerSize = 0;
+
+    std::string_view Id() const { return {names.data(), idSize}; }
+    std::string_view Core() const { return {names.data() + idSize, coreSize}; }
+    std::string_view Modeler() const { return {names.data() + idSize + coreSize, modelerSize}; }
+    std::string_view Custo() const {
+      return std::string_view(names).substr(std::size_t{idSize} + coreSize + modelerSize);
+    }
   };
   struct DictType {
     // Display forms, converted once rather than at every call.
