@@ -261,8 +261,9 @@ HRESULT ZEQImmEnvNode::IsTypeVisible(ZEQPLMType* iType, unsigned char& ioVisible
   }
 
   // Kept from call to call (one thread uses the platform at a time), so that
-  // the names are copied into storage that is already there; emptied first,
-  // as fresh objects would be.
+  // the names are copied into storage that is already there. The identifier
+  // is emptied first, as a fresh one would be, should the call not write it;
+  // the names are read only once GetNames has written all three.
   struct TypeNames {
     ZEQPLMTypeId typeId;
     ZEQString names[3];
@@ -272,7 +273,6 @@ HRESULT ZEQImmEnvNode::IsTypeVisible(ZEQPLMType* iType, unsigned char& ioVisible
   ZEQPLMTypeId& typeId = scratch.typeId;
   ZEQString* names = scratch.names;
   typeId.Assign({}, {}, {});
-  for (int i = 0; i < 3; ++i) names[i].Assign({});
   HRESULT hr = iType->GetTypeId(&typeId);
   if (SUCCEEDED(hr)) hr = typeId.GetNames(names[0], names[1], names[2]);
   if (SUCCEEDED(hr)) {

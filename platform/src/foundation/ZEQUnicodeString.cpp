@@ -1,6 +1,11 @@
 #include "ZEQUnicodeString.h"
 
+#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -114,12 +119,29 @@ void ToUtf8(std::u16string_view iText, std::string& ioOut) {
     // ASCII, the usual case, in one pass: narrowed unit by unit into the
     // string's own storage (assign() from 16-bit iterators would first build
     // a temporary string) while the units are ORed to see that it was ASCII.
-    ioOut.resize(iText.size());
+    const std::size_t size = iText.size();
+    ioOut.resize(size);
     char* narrow = ioOut.data();
+    const char16_t* wide = iText.data();
     unsigned bits = 0;
-    for (std::size_t i = 0; i < iText.size(); ++i) {
-      bits |= iText[i];
-      narrow[i] = static_cast<char>(iText[i]);
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Eight units per step: their low bytes packed, their bits gathered.
+    const __m128i lowBytes = _mm_set1_epi16(0x00FF);
+    __m128i gathered = _mm_setzero_si128();
+    for (; i + 8 <= size; i += 8) {
+      __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wide + i));
+      gathered = _mm_or_si128(gathered, units);
+      __m128i packed = _mm_packus_epi16(_mm_and_si128(units, lowBytes), _mm_setzero_si128());
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(narrow + i), packed);
+    }
+    alignas(16) std::uint16_t lanes[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), gathered);
+    for (std::uint16_t lane : lanes) bits |= lane;
+#endif
+    for (; i < size; ++i) {
+      bits |= wide[i];
+      narrow[i] = static_cast<char>(wide[i]);
     }
     if (bits < 0x80) return;
   }

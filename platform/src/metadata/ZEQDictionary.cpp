@@ -18,22 +18,13 @@ using zeq_internal::ZEQEnterCall;
 namespace {
 
 // The UTF-8 form of iName for a lookup, in a buffer reused from call to call
-// (valid until the next call); ASCII names are narrowed without allocating.
-// A plain static: one thread uses the platform at a time, and a thread-local
-// costs a lookup of its own at every call from a shared library.
+// (valid until the next call), so that a name is converted without
+// allocating. A plain static: one thread uses the platform at a time, and a
+// thread-local costs a lookup of its own at every call from a shared library.
 std::string_view NarrowForLookup(const ZEQUnicodeString& iName) {
-  static std::string s_Buffer;
-  const std::u16string& wide = iName.Std();
-  unsigned bits = 0;
-  for (char16_t unit : wide) bits |= unit;
-  if (bits < 0x80) {
-    // Unit by unit: assign() from 16-bit iterators would build a temporary.
-    s_Buffer.resize(wide.size());
-    for (std::size_t i = 0; i < wide.size(); ++i) s_Buffer[i] = static_cast<char>(wide[i]);
-  } else {
-    s_Buffer = iName.ConvertToChar().Std();
-  }
-  return s_Buffer;
+  static ZEQString s_Buffer;
+  iName.ConvertToChar(s_Buffer);
+  return s_Buffer.View();
 }
 
 }  // namespace
