@@ -196,12 +196,14 @@ HRESULT ZEQTykTypeProtectedServices::IsaSortOf(const ZEQIType_var& iType,
   if (!entry) return S_OK;
   // Bounded by the number of types, so that a parent loop cannot hang.
   std::size_t steps = entry.snapshot->Model().dictTypes.size();
+  const std::string_view wanted = iTypeName.View();
   for (int type = entry.index; type >= 0 && steps > 0; --steps) {
-    if (iTypeName == entry.snapshot->DictTypeAt(type).name.c_str()) {
+    const ZEQModelSnapshot::DictType& links = entry.snapshot->DictTypeLinks(type);
+    if (wanted == links.cName) {
       oIsSortOf = 1;
       break;
     }
-    type = entry.snapshot->DictTypeLinks(type).parent;
+    type = links.parent;
   }
   return S_OK;
 }

@@ -125,6 +125,7 @@ void ZEQModelSnapshot::Index() {
     const ZEQModelDictType& type = dictTypes[i];
     DictType& links = _DictTypes[i];
     links.name16 = ZEQUnicodeString(ZEQString(type.name));
+    links.cName = std::string_view(type.name.c_str());
     links.lateName16 = ZEQUnicodeString(ZEQString(type.lateName));
     links.parent = type.parent.empty() ? -1 : FindDictType(type.parent);
     links.plmType = type.plmType.empty() ? -1 : FindType(type.plmType);

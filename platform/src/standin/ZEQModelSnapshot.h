@@ -60,6 +60,9 @@ class ZEQModelSnapshot {
     // Display forms, converted once rather than at every call.
     ZEQUnicodeString name16;
     ZEQUnicodeString lateName16;
+    // The name as a C string reads it (up to a NUL it may hold), for the
+    // comparisons with a caller's name; it points into the model.
+    std::string_view cName;
     int parent = -1;
     int plmType = -1;
     int secondaryPlmType = -1;  // already falls back on plmType
