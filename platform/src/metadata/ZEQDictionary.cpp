@@ -1,5 +1,6 @@
 // Dictionary types, the type dictionary, the inert null objects and the
 // dictionary services.
+#include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
@@ -27,6 +28,34 @@ std::string_view NarrowForLookup(const ZEQUnicodeString& iName) {
   return s_Buffer.View();
 }
 
+// The dictionary type whose name DictType::GetTypeName gave last, from the
+// snapshot in force then. A caller usually asks the late name of the name it
+// has just read; when the name asked is that one, its lookup is the one the
+// snapshot worked out beforehand, and no conversion or hash lookup is made.
+struct LastTypeName {
+  unsigned long generation = 0;  // 0: none
+  int dictType = -1;
+};
+
+LastTypeName& GetLastTypeName() {
+  static LastTypeName s_Last;
+  return s_Last;
+}
+
+int FindLateNameEntry(const ZEQModelSnapshot& iSnapshot, const ZEQUnicodeString& iName) {
+  const LastTypeName& last = GetLastTypeName();
+  if (last.generation != 0 && last.generation == zeq_standin::GenerationOf(&iSnapshot)) {
+    const ZEQModelSnapshot::DictType& links = iSnapshot.DictTypeLinks(last.dictType);
+    const std::u16string& name = iName.Std();
+    const std::u16string& read = links.name16.Std();
+    if (name.size() == read.size() &&
+        std::memcmp(name.data(), read.data(), name.size() * sizeof(char16_t)) == 0) {
+      return links.lateLookup;
+    }
+  }
+  return iSnapshot.FindDictType(NarrowForLookup(iName));
+}
+
 }  // namespace
 
 namespace zeq_metadata {
@@ -45,6 +74,9 @@ ZEQIType_var DictType::CreateVar(const ZEQSnapshotPtr& iSnapshot, int iIndex) {
 ZEQUnicodeString DictType::GetTypeName() const {
   auto outcome = ZEQEnterCall("ZEQIType::GetTypeName", Entry().name);
   if (!outcome.Proceed()) return ZEQUnicodeString();
+  if (unsigned long generation = zeq_standin::GenerationOf(_pSnapshot.get())) {
+    GetLastTypeName() = {generation, _Index};
+  }
   return _pSnapshot->DictTypeLinks(_Index).name16;
 }
 
@@ -217,7 +249,7 @@ HRESULT ZEQTykTypeProtectedServices::GenerateNameFromLateType(const ZEQUnicodeSt
     return outcome.hr;
   }
   const ZEQSnapshotPtr& snapshot = zeq_standin::CurrentSnapshot();
-  int type = snapshot ? snapshot->FindDictType(NarrowForLookup(iName)) : -1;
+  int type = snapshot ? FindLateNameEntry(*snapshot, iName) : -1;
   // The display form is empty exactly when the late name is, and sits with
   // the rest of the entry's links.
   if (type < 0 || snapshot->DictTypeLinks(type).lateName16.IsEmpty()) {

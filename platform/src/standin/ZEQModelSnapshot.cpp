@@ -126,6 +126,7 @@ void ZEQModelSnapshot::Index() {
     DictType& links = _DictTypes[i];
     links.name16 = ZEQUnicodeString(ZEQString(type.name));
     links.cName = std::string_view(type.name.c_str());
+    links.lateLookup = FindDictType(links.name16.ConvertToChar().View());
     links.lateName16 = ZEQUnicodeString(ZEQString(type.lateName));
     links.parent = type.parent.empty() ? -1 : FindDictType(type.parent);
     links.plmType = type.plmType.empty() ? -1 : FindType(type.plmType);

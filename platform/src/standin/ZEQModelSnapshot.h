@@ -63,6 +63,9 @@ class ZEQModelSnapshot {
     // The name as a C string reads it (up to a NUL it may hold), for the
     // comparisons with a caller's name; it points into the model.
     std::string_view cName;
+    // What GenerateNameFromLateType's lookup finds for name16 (-1: nothing),
+    // worked out once.
+    int lateLookup = -1;
     int parent = -1;
     int plmType = -1;
     int secondaryPlmType = -1;  // already falls back on plmType

@@ -30,6 +30,7 @@ struct FaultRule {
 
 struct State {
   ZEQSnapshotPtr snapshot;
+  unsigned long generation = 0;  // installs so far
   bool zorbel = false;
   bool newTyping = false;
   bool journalOn = false;
@@ -89,6 +90,7 @@ void InstallSnapshot(ZEQSnapshotPtr iSnapshot) {
   state.zorbel = iSnapshot->Model().zorbel;
   state.newTyping = iSnapshot->Model().newTyping;
   state.snapshot = std::move(iSnapshot);
+  ++state.generation;
 }
 
 // The model named by ZEQ_MODEL_FILE, or an empty one.
@@ -145,6 +147,11 @@ const ZEQSnapshotPtr& CurrentSnapshot() {
   State& state = GetState();
   if (!state.snapshot) InstallDefault();
   return state.snapshot;
+}
+
+unsigned long GenerationOf(const ZEQModelSnapshot* iSnapshot) {
+  const State& state = GetState();
+  return iSnapshot != nullptr && state.snapshot.get() == iSnapshot ? state.generation : 0;
 }
 
 bool ZorbelActivated() {

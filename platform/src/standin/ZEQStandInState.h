@@ -16,6 +16,10 @@ namespace zeq_standin {
 // A reference, so that a call pays no reference count; it stays valid until
 // the next install, which no platform call makes.
 const ZEQSnapshotPtr& CurrentSnapshot();
+// Numbers the installs (from 1): what was found in the snapshot in force may
+// be kept as long as this number has not changed. 0 when iSnapshot is not
+// the snapshot in force (or none is installed).
+unsigned long GenerationOf(const ZEQModelSnapshot* iSnapshot);
 
 bool ZorbelActivated();
 bool NewTyping();
