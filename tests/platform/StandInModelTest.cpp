@@ -602,6 +602,33 @@ TEST_F(StandInModelTest, ObjectsKeepAnsweringFromTheirModelAfterAnotherIsInstall
   EXPECT_FALSE(dictType);
 }
 
+// The late name of the name just read is answered as any other: from the
+// first dictionary type of that name, in the model in force.
+TEST_F(StandInModelTest, LateNameOfANameJustReadFollowsTheFirstEntryAndTheModelInForce) {
+  auto lateNameOf = [](const ZEQUnicodeString& iName) {
+    ZEQUnicodeString lateName;
+    ZEQTykTypeProtectedServices::GenerateNameFromLateType(iName, lateName, 1);
+    return lateName.ConvertToChar().Std();
+  };
+  ZEQModel model;
+  model.AddDictType({.name = "Dup", .lateName = "FirstLate", .searchable = true});
+  model.AddDictType({.name = "Dup", .lateName = "SecondLate", .searchable = true});
+  model.AddDictType({.name = "Plain", .searchable = true});
+  ZEQStandIn::Install(std::move(model));
+  ZEQListValZEQIType_var types;
+  ZEQLRXNavMetadataServices::ListAllSearchableTypes(ZEQListValZEQUnicodeString(), types);
+  ASSERT_EQ(types.Size(), 3);
+  EXPECT_EQ(lateNameOf(types[2]->GetTypeName()), "FirstLate");
+  EXPECT_EQ(lateNameOf(types[3]->GetTypeName()), "Plain");
+
+  ZEQModel other;
+  other.AddDictType({.name = "Dup", .lateName = "NewLate"});
+  ZEQStandIn::Install(std::move(other));
+  // A name read from an object of the former model.
+  EXPECT_EQ(lateNameOf(types[2]->GetTypeName()), "NewLate");
+  EXPECT_EQ(lateNameOf(types[3]->GetTypeName()), "Plain");
+}
+
 TEST_F(StandInModelTest, UndefinedReferencesOfABuiltModelAreNullEntries) {
   ZEQModel model;
   model.AddModeler({.id = "M", .types = {"T", "Missing"}});
