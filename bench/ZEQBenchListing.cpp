@@ -492,11 +492,20 @@ benchmark::internal::Benchmark* Register(const char* iName, BenchFunction iFunct
 
 }  // namespace
 
+// Every cold listing runs before the first warm one, so that each cold child
+// forks from a process whose visibility cache is still empty, as a new
+// process's is: a child that inherits a full cache pays for copying the pages
+// it grows, which no real cold start does.
 void RegisterBenchmarks(const std::vector<int>& iSizes) {
-  for (Listing listing : {Listing::Classic, Listing::Dictionary}) {
+  constexpr Listing kListings[] = {Listing::Classic, Listing::Dictionary};
+  for (Listing listing : kListings) {
     for (int size : iSizes) {
       Register("ColdListing", ColdListing, listing, size)->UseManualTime();
       Register("ColdListingBaseline", ColdBaseline, listing, size)->UseManualTime();
+    }
+  }
+  for (Listing listing : kListings) {
+    for (int size : iSizes) {
       Register("WarmListing", WarmListing, listing, size);
       Register("WarmListingBaseline", WarmBaseline, listing, size);
       Register("Navigation", Navigation, listing, size);
