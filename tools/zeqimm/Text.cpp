@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "ZEQLRXNavUtilitiesTrace.h"
 #include "ZEQPLMCoreType.h"
 
 namespace zeqimm {
@@ -38,29 +39,8 @@ std::string_view Trim(std::string_view iText) {
 
 }  // namespace
 
-std::string HResultName(HRESULT iHr) {
-  switch (iHr) {
-    case S_OK:
-      return "S_OK";
-    case S_FALSE:
-      return "S_FALSE";
-    case E_FAIL:
-      return "E_FAIL";
-    case E_INVALIDARG:
-      return "E_INVALIDARG";
-    case E_NOTIMPL:
-      return "E_NOTIMPL";
-    case E_NOINTERFACE:
-      return "E_NOINTERFACE";
-    case E_OUTOFMEMORY:
-      return "E_OUTOFMEMORY";
-    default:
-      break;
-  }
-  char text[16];
-  std::snprintf(text, sizeof(text), "0x%08X", static_cast<unsigned>(iHr));
-  return text;
-}
+// The platform's own names, copied at once: unnamed codes share its buffer.
+std::string HResultName(HRESULT iHr) { return ZEQLRXNavUtilitiesTrace::ConvertHRESULTToChar(iHr); }
 
 std::string Quote(std::string_view iText) {
   std::string out = "\"";
