@@ -463,23 +463,23 @@ TEST_F(EnvNodeTest, ZorbelStageAndProvider) {
 }
 
 // Types for the visibility check: T<i> of modeler M<i>, in environment E1.
-struct TypeSpec {
+struct TypeRow {
   const char* id;
   int coreType;
   int visible;
 };
 
-ZEQModel VisibilityModel(const std::vector<TypeSpec>& iTypes, const std::string& iCatalogDir) {
+ZEQModel VisibilityModel(const std::vector<TypeRow>& iTypes, const std::string& iCatalogDir) {
   ZEQModel model = ProviderModel();
   if (!iCatalogDir.empty()) model.visibilityDirectories = {iCatalogDir};
   ZEQModelEnvironment& environment = model.environments.front();
-  for (const TypeSpec& spec : iTypes) {
+  for (const TypeRow& row : iTypes) {
     ZEQModelType& type = model.AddType(ZEQModelType());
-    type.id = spec.id;
-    type.modeler = std::string("M") + spec.id;
+    type.id = row.id;
+    type.modeler = std::string("M") + row.id;
     type.core = "PLMCoreReference";
-    type.coreType = spec.coreType;
-    type.visible = spec.visible;
+    type.coreType = row.coreType;
+    type.visible = row.visible;
     environment.usableTypes[{type.modeler, type.core}] = {type.id};
   }
   return model;
@@ -602,14 +602,14 @@ TEST_F(EnvNodeTest, QueryFlagFollowsTheRootName) {
       {"T3", "SEARCH", "queriable only", 1}, {"T4", "SEARCH", "filterable only", 0},
       {"T5", nullptr, "queriable only", 1},  {"T6", "filter", "filterable only", 0},
   };
-  std::vector<TypeSpec> specs;
+  std::vector<TypeRow> rows;
   for (const Case& c : cases) {
-    specs.push_back({c.type, 0, 1});
+    rows.push_back({c.type, 0, 1});
     std::string modeler = std::string("M") + c.type;
     zeqtest::WriteCatalog(dir.Path(), "PLMVisibility_" + modeler,
                           {{modeler + ".PLMCoreReference", c.value}});
   }
-  Install(VisibilityModel(specs, dir.Path()));
+  Install(VisibilityModel(rows, dir.Path()));
 
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.root ? c.root : "<none>") + " " + c.value);

@@ -43,7 +43,7 @@ class InheritedQueriabilityTest : public zeqtest::VisibilityFixture {
     model.AddDictType(zeqtest::DictType("Mid", "Base", "late_Mid"));
     model.AddDictType(zeqtest::DictType("Leaf", "Mid", "late_Leaf"));
     model.AddDictType(zeqtest::DictType("CustoT", "Base", "", true));
-    model.AddDictType(zeqtest::DictType("SpecT", "Base"));
+    model.AddDictType(zeqtest::DictType("DerivedT", "Base"));
     zeqtest::WriteCatalog(dirA, "PLMVisibility_late_Base", {{"late_Base", "queriable"}});
   }
 
@@ -196,10 +196,10 @@ TEST_F(InheritedQueriabilityTest, WithEnv_NewTypingInheritsOnlyForModelerSpecial
   EXPECT_EQ(CountLines(kSpecializationTrace), 0);
 
   flag = kFalse;
-  EXPECT_EQ(Check("SpecT", flag), S_OK);
+  EXPECT_EQ(Check("DerivedT", flag), S_OK);
   EXPECT_EQ(flag, kTrue);
   EXPECT_EQ(CountLines(kSpecializationTrace), 1);
-  EXPECT_EQ(Cache().back(), CacheEntries::value_type("SpecT@V2@Conn", -1));
+  EXPECT_EQ(Cache().back(), CacheEntries::value_type("DerivedT@V2@Conn", -1));
 }
 
 TEST_F(InheritedQueriabilityTest, WithEnv_InheritanceVariableMakesEveryTypeInherit) {
@@ -225,7 +225,7 @@ TEST_F(InheritedQueriabilityTest, WithEnv_SettingsAreReadOnceAtTheFirstTypeWitho
   EXPECT_EQ(ZEQStandIn::CallCount("ZEQZorbelLevel::NewTyping"), 0);
 
   flag = kFalse;
-  EXPECT_EQ(Check("SpecT", flag), S_OK);
+  EXPECT_EQ(Check("DerivedT", flag), S_OK);
   EXPECT_EQ(ZEQStandIn::CallCount("ZEQZorbelLevel::NewTyping"), 1);
 
   // Switching the typing mode and defining the variable afterwards change

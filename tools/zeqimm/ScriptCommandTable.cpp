@@ -27,31 +27,31 @@ std::size_t Distance(const std::string& iA, const std::string& iB) {
 
 }  // namespace
 
-void ScriptCommandTable::Add(ScriptCommandSpec iSpec) {
-  _Index[iSpec.name] = _Specs.size();
-  _Specs.push_back(std::move(iSpec));
+void ScriptCommandTable::Add(ScriptCommandEntry iEntry) {
+  _Index[iEntry.name] = _Entries.size();
+  _Entries.push_back(std::move(iEntry));
 }
 
-const ScriptCommandSpec* ScriptCommandTable::Find(const std::string& iName) const {
+const ScriptCommandEntry* ScriptCommandTable::Find(const std::string& iName) const {
   auto found = _Index.find(iName);
-  return found == _Index.end() ? nullptr : &_Specs[found->second];
+  return found == _Index.end() ? nullptr : &_Entries[found->second];
 }
 
 std::vector<std::string> ScriptCommandTable::Names() const {
   std::vector<std::string> names;
-  for (const ScriptCommandSpec& spec : _Specs) names.push_back(spec.name);
+  for (const ScriptCommandEntry& entry : _Entries) names.push_back(entry.name);
   return names;
 }
 
 std::string ScriptCommandTable::Suggest(const std::string& iName) const {
   std::string best;
   std::size_t bestDistance = 3;
-  for (const ScriptCommandSpec& spec : _Specs) {
-    if (EqualsIgnoringCase(spec.name, iName)) return spec.name;
-    std::size_t distance = Distance(spec.name, iName);
+  for (const ScriptCommandEntry& entry : _Entries) {
+    if (EqualsIgnoringCase(entry.name, iName)) return entry.name;
+    std::size_t distance = Distance(entry.name, iName);
     if (distance < bestDistance) {
       bestDistance = distance;
-      best = spec.name;
+      best = entry.name;
     }
   }
   return best;

@@ -13,7 +13,7 @@ namespace zeqimm {
 
 class ScriptCall;
 
-struct ScriptCommandSpec {
+struct ScriptCommandEntry {
   std::string name;
   std::string usage;    // "SetType name NAME | nls TEXT | index N"
   std::string summary;  // what it calls, in one line
@@ -24,16 +24,16 @@ struct ScriptCommandSpec {
 
 class ScriptCommandTable {
  public:
-  void Add(ScriptCommandSpec iSpec);
-  const ScriptCommandSpec* Find(const std::string& iName) const;
-  const std::vector<ScriptCommandSpec>& All() const { return _Specs; }
+  void Add(ScriptCommandEntry iEntry);
+  const ScriptCommandEntry* Find(const std::string& iName) const;
+  const std::vector<ScriptCommandEntry>& All() const { return _Entries; }
   // Names in table order, for completion.
   std::vector<std::string> Names() const;
   // The nearest name (letter case or a small typo), "" when none is close.
   std::string Suggest(const std::string& iName) const;
 
  private:
-  std::vector<ScriptCommandSpec> _Specs;
+  std::vector<ScriptCommandEntry> _Entries;
   std::map<std::string, std::size_t> _Index;
 };
 

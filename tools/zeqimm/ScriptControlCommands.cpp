@@ -125,20 +125,20 @@ bool Help(ScriptCall& ioCall) {
   if (!ioCall.Arguments(0, 1)) return false;
   const ScriptCommandTable& table = ioCall.Session().Commands();
   if (ioCall.Count() == 1) {
-    const ScriptCommandSpec* spec = table.Find(ioCall.Text(0));
-    if (spec == nullptr) return ioCall.Fail("unknown command '" + ioCall.Text(0) + "'");
-    ioCall.Result(spec->usage);
-    ioCall.AddLine(spec->summary);
+    const ScriptCommandEntry* entry = table.Find(ioCall.Text(0));
+    if (entry == nullptr) return ioCall.Fail("unknown command '" + ioCall.Text(0) + "'");
+    ioCall.Result(entry->usage);
+    ioCall.AddLine(entry->summary);
     return true;
   }
   ioCall.Result(std::to_string(table.All().size()) + " commands");
   std::string group;
-  for (const ScriptCommandSpec& spec : table.All()) {
-    if (spec.group != group) {
-      group = spec.group;
+  for (const ScriptCommandEntry& entry : table.All()) {
+    if (entry.group != group) {
+      group = entry.group;
       ioCall.AddLine(group + ":");
     }
-    ioCall.AddLine("  " + spec.usage);
+    ioCall.AddLine("  " + entry.usage);
   }
   return true;
 }

@@ -57,7 +57,7 @@ std::string MetaClassText(const ZEQMetaClass* iMeta) {
 
 // Set<Level> name NAME | nls TEXT | index N
 template <class Set>
-ScriptCommandSpec SelectCommand(const std::string& iName, const std::string& iWhat, Set iSet) {
+ScriptCommandEntry SelectCommand(const std::string& iName, const std::string& iWhat, Set iSet) {
   return {iName, iName + " name NAME | nls TEXT | index N",
           "select the " + iWhat + " by internal name, display name or 1-based index", kGroup,
           [iSet](ScriptCall& ioCall) {
@@ -82,7 +82,7 @@ ScriptCommandSpec SelectCommand(const std::string& iName, const std::string& iWh
 
 // Get<Level> index | name | nls [| object]
 template <class Get>
-ScriptCommandSpec ReadCommand(const std::string& iName, const std::string& iWhat, Get iGet) {
+ScriptCommandEntry ReadCommand(const std::string& iName, const std::string& iWhat, Get iGet) {
   constexpr bool kObject = std::is_invocable_v<Get, Env&, ZEQBaseUnknown*&>;
   std::string usage = iName + " index | name | nls" + (kObject ? " | object" : "");
   return {iName, usage,
@@ -120,7 +120,7 @@ ScriptCommandSpec ReadCommand(const std::string& iName, const std::string& iWhat
 
 // Get<Level>s names | nls [| objects [null]] [| types]
 template <class List>
-ScriptCommandSpec ListCommand(const std::string& iName, const std::string& iWhat, List iList) {
+ScriptCommandEntry ListCommand(const std::string& iName, const std::string& iWhat, List iList) {
   constexpr bool kObjects = std::is_invocable_v<List, Env&, ZEQListPtrZEQBaseUnknown*&>;
   constexpr bool kTypes = std::is_invocable_v<List, Env&, ZEQListValZEQIType_var&>;
   std::string usage =
@@ -165,7 +165,7 @@ ScriptCommandSpec ListCommand(const std::string& iName, const std::string& iWhat
 }
 
 template <class Count>
-ScriptCommandSpec CountCommand(const std::string& iName, const std::string& iWhat, Count iCount) {
+ScriptCommandEntry CountCommand(const std::string& iName, const std::string& iWhat, Count iCount) {
   return {iName, iName, "count the " + iWhat, kGroup, [iCount](ScriptCall& ioCall) {
             if (!ioCall.Arguments(0)) return false;
             Env* env = ioCall.Env();
@@ -176,8 +176,8 @@ ScriptCommandSpec CountCommand(const std::string& iName, const std::string& iWha
 }
 
 template <class Remove>
-ScriptCommandSpec RemoveCommand(const std::string& iName, const std::string& iWhat,
-                                Remove iRemove) {
+ScriptCommandEntry RemoveCommand(const std::string& iName, const std::string& iWhat,
+                                 Remove iRemove) {
   return {iName, iName + " NAME", "remove the " + iWhat + " of that internal name", kGroup,
           [iRemove](ScriptCall& ioCall) {
             if (!ioCall.Arguments(1)) return false;
@@ -189,8 +189,8 @@ ScriptCommandSpec RemoveCommand(const std::string& iName, const std::string& iWh
 }
 
 // A command without argument whose result is printed by iPrint.
-ScriptCommandSpec Simple(const std::string& iName, const std::string& iSummary,
-                         std::function<void(ScriptCall&, Env&)> iRun) {
+ScriptCommandEntry Simple(const std::string& iName, const std::string& iSummary,
+                          std::function<void(ScriptCall&, Env&)> iRun) {
   return {iName, iName, iSummary, kGroup, [iRun](ScriptCall& ioCall) {
             if (!ioCall.Arguments(0)) return false;
             Env* env = ioCall.Env();
@@ -311,7 +311,7 @@ void AddTypeSets(ScriptCommandTable& ioTable) {
                }});
 
   auto setList = [](const char* iName, const char* iWhat,
-                    HRESULT (Env::*iSet)(ZEQListValZEQString&)) -> ScriptCommandSpec {
+                    HRESULT (Env::*iSet)(ZEQListValZEQString&)) -> ScriptCommandEntry {
     return {iName, std::string(iName) + " [NAME ...]",
             std::string("replace the ") + iWhat + " (none: an empty list)", kGroup,
             [iSet](ScriptCall& ioCall) {
@@ -323,7 +323,7 @@ void AddTypeSets(ScriptCommandTable& ioTable) {
             }};
   };
   auto getList = [](const char* iName, const char* iWhat,
-                    HRESULT (Env::*iGet)(ZEQListValZEQString&)) -> ScriptCommandSpec {
+                    HRESULT (Env::*iGet)(ZEQListValZEQString&)) -> ScriptCommandEntry {
     return {iName, iName, std::string("read the ") + iWhat, kGroup, [iGet](ScriptCall& ioCall) {
               if (!ioCall.Arguments(0)) return false;
               Env* env = ioCall.Env();

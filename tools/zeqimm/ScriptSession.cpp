@@ -43,20 +43,20 @@ bool ScriptSession::RunLine(const std::string& iLine, std::string& oProblem) {
     oProblem = "a command name is never quoted";
     return false;
   }
-  const ScriptCommandSpec* spec = _Commands.Find(words.front().text);
-  if (spec == nullptr) {
+  const ScriptCommandEntry* entry = _Commands.Find(words.front().text);
+  if (entry == nullptr) {
     oProblem = "unknown command '" + words.front().text + "'";
     std::string suggestion = _Commands.Suggest(words.front().text);
     if (!suggestion.empty()) oProblem += " (did you mean " + suggestion + "?)";
     return false;
   }
   words.erase(words.begin());
-  ScriptCall call(*this, spec->name, spec->usage, std::move(words));
+  ScriptCall call(*this, entry->name, entry->usage, std::move(words));
   _Recorder.Restart();
-  bool done = spec->run(call);
+  bool done = entry->run(call);
   std::vector<RecordedEvent> events = _Recorder.Take();
   if (!done) {
-    oProblem = call.Problem().empty() ? spec->name + ": failed" : call.Problem();
+    oProblem = call.Problem().empty() ? entry->name + ": failed" : call.Problem();
     return false;
   }
   Print(TrimRight(iLine), call, events);
