@@ -86,11 +86,7 @@ ZEQModelDictType DictType(const std::string& iName, const std::string& iParent,
 // Two environments over modelers M1 and M2. E1 can use both (listed M1, M2),
 // E2 only a modeler that the repository does not list.
 ZEQModel ClassicModel() {
-  ZEQModel model;
-  model.connectedProvider = "Repo";
-  ZEQModelProvider provider;
-  provider.name = "Repo";
-  model.AddProvider(provider);
+  ZEQModel model = zeqtest::ConnectedModel();
   for (const char* id : {"M1", "M2"}) {
     ZEQModelModeler modeler;
     modeler.id = id;

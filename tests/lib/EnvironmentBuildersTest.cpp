@@ -19,6 +19,7 @@
 #include "ZEQPLMType.h"
 #include "ZEQPLMTypeId.h"
 #include "ZEQStandIn.h"
+#include "support/ZEQTestSupport.h"
 
 namespace {
 
@@ -66,11 +67,7 @@ ZEQModelDictType DictType(const std::string& iName, const std::string& iPlmType,
 // Lost is listed nowhere; only Alpha has a dictionary type. The dictionary
 // type "PLMCoreReference" and its secondary types serve the identifiers.
 ZEQModel BuilderModel() {
-  ZEQModel model;
-  model.connectedProvider = "Repo";
-  ZEQModelProvider provider;
-  provider.name = "Repo";
-  model.AddProvider(provider);
+  ZEQModel model = zeqtest::ConnectedModel();
   ZEQModelModeler modeler;
   modeler.id = "M1";
   model.AddModeler(modeler);

@@ -51,11 +51,7 @@ ZEQModelAttribute Attribute(const std::string& iId, const std::string& iNLS) {
 // and their types. Dictionary types carry the names of their platform types
 // and sit in one package per modeler.
 ZEQModel ScreenModel() {
-  ZEQModel model;
-  model.connectedProvider = "Repo";
-  ZEQModelProvider provider;
-  provider.name = "Repo";
-  model.AddProvider(provider);
+  ZEQModel model = zeqtest::ConnectedModel();
   for (const char* id : {"Mechanical", "Electrical"}) {
     ZEQModelModeler modeler;
     modeler.id = id;

@@ -14,6 +14,7 @@
 #include "ZEQModel.h"
 #include "ZEQPLMBaseObject.h"
 #include "ZEQStandIn.h"
+#include "support/ZEQTestSupport.h"
 
 namespace {
 
@@ -49,11 +50,7 @@ ZEQModelDictType DictType(const std::string& iName) {
 // identifier; Tool has no adapter view; PartCusto is Part's customized
 // sub-type, listed only when Part is an explicit type.
 ZEQModel TypeSetModel() {
-  ZEQModel model;
-  model.connectedProvider = "Repo";
-  ZEQModelProvider provider;
-  provider.name = "Repo";
-  model.AddProvider(provider);
+  ZEQModel model = zeqtest::ConnectedModel();
   ZEQModelModeler modeler;
   modeler.id = "M1";
   model.AddModeler(modeler);

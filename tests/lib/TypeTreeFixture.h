@@ -19,6 +19,7 @@
 #include "nodes/ZEQImmEnvNode.h"
 #include "nodes/ZEQImmExtensionNode.h"
 #include "nodes/ZEQImmTypeNode.h"
+#include "support/ZEQTestSupport.h"
 
 namespace typetree {
 
@@ -54,11 +55,7 @@ inline ZEQModelDictType DictType(const std::string& iName, const std::string& iP
 
 // A repository "Repo" with one environment "E1".
 inline ZEQModel BaseModel() {
-  ZEQModel model;
-  model.connectedProvider = "Repo";
-  ZEQModelProvider provider;
-  provider.name = "Repo";
-  model.AddProvider(provider);
+  ZEQModel model = zeqtest::ConnectedModel();
   ZEQModelEnvironment environment;
   environment.id = "E1";
   environment.nls = "Env one";

@@ -79,6 +79,15 @@ void WriteCatalog(const std::string& iDirectory, const std::string& iName,
   WriteFile((std::filesystem::path(iDirectory) / (iName + ".catalog")).string(), text);
 }
 
+ZEQModel ConnectedModel(const std::string& iProvider) {
+  ZEQModel model;
+  model.connectedProvider = iProvider;
+  ZEQModelProvider provider;
+  provider.name = iProvider;
+  model.AddProvider(provider);
+  return model;
+}
+
 bool InChildWithEnv(const std::vector<std::pair<std::string, std::string>>& iSet,
                     const std::vector<std::string>& iUnset) {
   if (std::getenv(kChildMarker) != nullptr) return true;

@@ -1,12 +1,14 @@
-// Helpers shared by the tests: temporary directories, catalog files, and
-// running a test body in a child process whose environment is set before the
-// library loads.
+// Helpers shared by the tests: temporary directories, catalog files, the
+// smallest repository model, and running a test body in a child process
+// whose environment is set before the library loads.
 #ifndef ZEQ_TEST_SUPPORT_H
 #define ZEQ_TEST_SUPPORT_H
 
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "ZEQModel.h"
 
 namespace zeqtest {
 
@@ -34,6 +36,9 @@ void WriteCatalog(const std::string& iDirectory, const std::string& iName,
 
 // Writes iText as the file iPath.
 void WriteFile(const std::string& iPath, const std::string& iText);
+
+// A model that knows only its provider iProvider, which is the connected one.
+ZEQModel ConnectedModel(const std::string& iProvider = "Repo");
 
 // Runs the current test again in a child process with the variables iSet
 // defined and iUnset undefined. Gives true inside the child, where the caller
