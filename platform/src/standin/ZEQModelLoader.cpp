@@ -42,6 +42,29 @@ struct Reference {
   std::string name;
 };
 
+// Names and keys come from the file: a control character in one is shown
+// escaped, so that every message stays on one line.
+std::string Printable(const std::string& iText) {
+  std::string text;
+  for (char c : iText) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      text += "\\n";
+    } else if (c == '\r') {
+      text += "\\r";
+    } else if (c == '\t') {
+      text += "\\t";
+    } else if (byte < 0x20 || byte == 0x7f) {
+      char escape[7];
+      std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+      text += escape;
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
+
 std::string Quoted(const std::string& iText) { return "\"" + iText + "\""; }
 
 // RFC 6901 escaping of one reference token.
@@ -80,7 +103,8 @@ class Reader {
  private:
   bool Fail(const std::string& iPointer, const std::string& iProblem) {
     if (_Error.empty())
-      _Error = _File + ": " + (iPointer.empty() ? "/" : iPointer) + ": " + iProblem;
+      _Error = _File + ": " + Printable(iPointer.empty() ? "/" : iPointer) + ": " +
+               Printable(iProblem);
     return false;
   }
 
@@ -600,7 +624,7 @@ bool ZEQModelLoader::LoadText(const std::string& iText, const std::string& iBase
     oError.clear();
     return true;
   } catch (const std::exception& error) {
-    oError = iNameForErrors + ": " + error.what();
+    oError = iNameForErrors + ": " + Printable(error.what());
     return false;
   }
 }
