@@ -5,6 +5,8 @@
 # in fuzz/artifacts/<target>/, to be moved to fuzz/regressions/<target>/ once
 # it is understood and fixed.
 #
+# ZEQ_FUZZ_SEED fixes libFuzzer's random seed, so that a run can be repeated.
+#
 # usage: fuzz/run.sh BUILD_DIR [SECONDS] [TARGET...]
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -15,6 +17,8 @@ targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(catalog model script)
 
 corpus_root="${ZEQ_FUZZ_CORPUS:-${TMPDIR:-/tmp}/zeqimm-fuzz-corpus}"
+seed_flags=()
+[ -z "${ZEQ_FUZZ_SEED:-}" ] || seed_flags=(-seed="$ZEQ_FUZZ_SEED")
 status=0
 for name in "${targets[@]}"; do
   exe="$build/fuzz/fuzz_$name"
@@ -26,9 +30,9 @@ for name in "${targets[@]}"; do
   artifacts="$here/artifacts/$name"
   mkdir -p "$corpus" "$artifacts" "$here/regressions/$name"
   log="$corpus_root/$name.log"
-  echo "=== fuzz_$name for ${seconds}s (corpus $corpus)"
+  echo "=== fuzz_$name for ${seconds}s (corpus $corpus${ZEQ_FUZZ_SEED:+, seed $ZEQ_FUZZ_SEED})"
   if "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
-       -print_final_stats=1 -artifact_prefix="$artifacts/" \
+       -print_final_stats=1 -artifact_prefix="$artifacts/" "${seed_flags[@]}" \
        "$corpus" "$here/seeds/$name" "$here/regressions/$name" >"$log" 2>&1; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n1)
     echo "fuzz_$name: ${runs:-?} executions, no failure"
