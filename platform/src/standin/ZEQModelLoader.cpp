@@ -595,10 +595,8 @@ std::string SyntaxError(const std::string& iFile, const nlohmann::json::parse_er
     std::size_t tag = message.find("] ");
     if (tag != std::string::npos) problem = message.substr(tag + 2);
   }
-  for (char& c : problem) {
-    if (c == '\n' || c == '\r') c = ' ';
-  }
-  return iFile + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + problem;
+  return iFile + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
+         Printable(problem);
 }
 
 }  // namespace
