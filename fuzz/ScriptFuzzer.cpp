@@ -21,13 +21,13 @@
 #include <string_view>
 #include <vector>
 
-#include "CallRecorder.h"
 #include "FuzzScratchDirectory.h"
-#include "ModelSource.h"
-#include "ScriptSession.h"
-#include "ScriptTokenizer.h"
 #include "ZEQLRXNavUtilitiesTrace.h"
 #include "ZEQStandIn.h"
+#include "reading/CallRecorder.h"
+#include "reading/ModelSource.h"
+#include "script/ScriptSession.h"
+#include "script/ScriptTokenizer.h"
 
 #ifndef ZEQ_FUZZ_FIXTURES_DIR
 #error "ZEQ_FUZZ_FIXTURES_DIR must name the golden test fixtures"

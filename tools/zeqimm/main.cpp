@@ -5,12 +5,12 @@
 #include <exception>
 #include <iostream>
 
-#include "BrowseCommand.h"
-#include "CheckCatalogsCommand.h"
-#include "ExplainCommand.h"
-#include "ScriptRunner.h"
-#include "ScriptShell.h"
-#include "ToolError.h"
+#include "commands/BrowseCommand.h"
+#include "commands/CheckCatalogsCommand.h"
+#include "commands/ExplainCommand.h"
+#include "output/ToolError.h"
+#include "script/ScriptRunner.h"
+#include "script/ScriptShell.h"
 
 int main(int argc, char** argv) {
   CLI::App tool{

@@ -1,4 +1,4 @@
-#include "CatalogKeyScanner.h"
+#include "reading/CatalogKeyScanner.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,4 +1,4 @@
-#include "ToolError.h"
+#include "output/ToolError.h"
 
 #include <iostream>
 

@@ -1,14 +1,14 @@
-#include "ScreenSettings.h"
+#include "reading/ScreenSettings.h"
 
 #include <CLI/CLI.hpp>
 #include <limits>
 #include <new>
 #include <set>
 
-#include "Text.h"
 #include "ZEQImmMetadataEnv.h"
 #include "ZEQLRXNavMetadataServices.h"
 #include "ZEQStandIn.h"
+#include "output/Text.h"
 
 namespace zeqimm {
 

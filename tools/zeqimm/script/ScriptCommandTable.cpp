@@ -1,8 +1,8 @@
-#include "ScriptCommandTable.h"
+#include "script/ScriptCommandTable.h"
 
 #include <algorithm>
 
-#include "Text.h"
+#include "output/Text.h"
 
 namespace zeqimm {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "ScreenSettings.h"
+#include "reading/ScreenSettings.h"
 
 namespace CLI {
 class App;

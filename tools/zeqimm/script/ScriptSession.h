@@ -9,9 +9,9 @@
 
 #include <string>
 
-#include "CallRecorder.h"
-#include "ModelSource.h"
-#include "ScriptCommandTable.h"
+#include "reading/CallRecorder.h"
+#include "reading/ModelSource.h"
+#include "script/ScriptCommandTable.h"
 
 class ZEQImmMetadataEnv;
 

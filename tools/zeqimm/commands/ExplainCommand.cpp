@@ -1,4 +1,4 @@
-#include "ExplainCommand.h"
+#include "commands/ExplainCommand.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,12 +7,6 @@
 #include <iostream>
 #include <sstream>
 
-#include "CallRecorder.h"
-#include "DecisionPath.h"
-#include "ModelSource.h"
-#include "ScriptObjects.h"
-#include "Text.h"
-#include "ToolError.h"
 #include "ZEQImmMetadataEnv.h"
 #include "ZEQImmMetadataEnvServices.h"
 #include "ZEQLRXNavMetadataServices.h"
@@ -20,6 +14,12 @@
 #include "ZEQPLMType.h"
 #include "ZEQPLMTypeH.h"
 #include "ZEQPLMTypeId.h"
+#include "output/Text.h"
+#include "output/ToolError.h"
+#include "reading/CallRecorder.h"
+#include "reading/DecisionPath.h"
+#include "reading/ModelSource.h"
+#include "reading/PlatformLookup.h"
 
 namespace zeqimm {
 
@@ -278,7 +278,7 @@ int ExplainCommand::Run() {
     for (ZEQPLMType* type : types) type->Release();
   };
   for (const std::string& name : _Types) {
-    ZEQPLMType* type = ScriptObjects::FindPLMType(model.Model(), name);
+    ZEQPLMType* type = PlatformLookup::FindPLMType(model.Model(), name);
     if (type == nullptr) {
       releaseAll();
       return ReportError("unknown type '" + name + "'");

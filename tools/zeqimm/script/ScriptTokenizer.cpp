@@ -1,4 +1,4 @@
-#include "ScriptTokenizer.h"
+#include "script/ScriptTokenizer.h"
 
 namespace zeqimm {
 

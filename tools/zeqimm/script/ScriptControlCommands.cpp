@@ -5,15 +5,15 @@
 #include <filesystem>
 #include <new>
 
-#include "CallRecorder.h"
-#include "ScriptCall.h"
-#include "ScriptCommandTable.h"
-#include "ScriptCommands.h"
-#include "ScriptSession.h"
-#include "Text.h"
 #include "ZEQImmMetadataEnv.h"
 #include "ZEQLRXNavUtilitiesTrace.h"
 #include "ZEQStandIn.h"
+#include "output/Text.h"
+#include "reading/CallRecorder.h"
+#include "script/ScriptCall.h"
+#include "script/ScriptCommandTable.h"
+#include "script/ScriptCommands.h"
+#include "script/ScriptSession.h"
 
 namespace zeqimm {
 

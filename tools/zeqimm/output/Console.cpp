@@ -1,4 +1,4 @@
-#include "Console.h"
+#include "output/Console.h"
 
 #include <unistd.h>
 

@@ -3,18 +3,19 @@
 // the environment object is the session's, or null when none is constructed.
 #include <memory>
 
-#include "ScriptCall.h"
-#include "ScriptCommandTable.h"
-#include "ScriptCommands.h"
-#include "ScriptObjects.h"
-#include "ScriptSession.h"
-#include "Text.h"
 #include "ZEQIAdpType.h"
 #include "ZEQImmMetadataEnv.h"
 #include "ZEQImmMetadataEnvServices.h"
 #include "ZEQPLMType.h"
 #include "ZEQPLMTypeH.h"
 #include "ZEQPLMTypeId.h"
+#include "output/Text.h"
+#include "reading/PlatformLookup.h"
+#include "script/ScriptCall.h"
+#include "script/ScriptCommandTable.h"
+#include "script/ScriptCommands.h"
+#include "script/ScriptObjects.h"
+#include "script/ScriptSession.h"
 
 namespace zeqimm {
 
@@ -36,7 +37,7 @@ struct TypeHolder {
 // Word iIndex: null, or the identifier of a PLM type of the model.
 bool TypeArgument(ScriptCall& ioCall, std::size_t iIndex, TypeHolder& oType) {
   if (ioCall.IsNull(iIndex)) return true;
-  oType.type = ScriptObjects::FindPLMType(ioCall.Session().Model().Model(), ioCall.Text(iIndex));
+  oType.type = PlatformLookup::FindPLMType(ioCall.Session().Model().Model(), ioCall.Text(iIndex));
   if (oType.type == nullptr) return ioCall.Fail("no type '" + ioCall.Text(iIndex) + "'");
   return true;
 }
@@ -58,7 +59,7 @@ std::size_t HandleArgument(ScriptCall& ioCall, std::size_t iIndex,
     oHandle = std::make_unique<ZEQPLMTypeH>(type.type);
     return 2;
   }
-  ZEQIType_var dictionaryType = ScriptObjects::FindDctType(ioCall.Text(iIndex + 1));
+  ZEQIType_var dictionaryType = PlatformLookup::FindDctType(ioCall.Text(iIndex + 1));
   if (!dictionaryType) {
     ioCall.Fail("no dictionary type named '" + ioCall.Text(iIndex + 1) + "'");
     return 0;

@@ -1,14 +1,14 @@
-#include "BrowseCommand.h"
+#include "commands/BrowseCommand.h"
 
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <nlohmann/json.hpp>
 
-#include "Console.h"
-#include "MetadataTree.h"
-#include "ModelSource.h"
-#include "Text.h"
-#include "ToolError.h"
+#include "output/Console.h"
+#include "output/Text.h"
+#include "output/ToolError.h"
+#include "reading/MetadataTree.h"
+#include "reading/ModelSource.h"
 
 namespace zeqimm {
 

@@ -1,4 +1,4 @@
-#include "ModelSource.h"
+#include "reading/ModelSource.h"
 
 #include <unistd.h>
 

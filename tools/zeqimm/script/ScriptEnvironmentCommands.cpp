@@ -5,16 +5,17 @@
 #include <type_traits>
 #include <utility>
 
-#include "ScriptCall.h"
-#include "ScriptCommandTable.h"
-#include "ScriptCommands.h"
-#include "ScriptObjects.h"
-#include "ScriptSession.h"
-#include "Text.h"
 #include "ZEQIAdpExtType.h"
 #include "ZEQIAdpType.h"
 #include "ZEQImmMetadataEnv.h"
 #include "ZEQMetaClass.h"
+#include "output/Text.h"
+#include "reading/PlatformLookup.h"
+#include "script/ScriptCall.h"
+#include "script/ScriptCommandTable.h"
+#include "script/ScriptCommands.h"
+#include "script/ScriptObjects.h"
+#include "script/ScriptSession.h"
 
 namespace zeqimm {
 
@@ -253,7 +254,7 @@ ZEQListValZEQString NameList(const ScriptCall& iCall, std::size_t iFrom = 0) {
 // A dictionary type handle from a word: null, or a dictionary type name.
 bool DctTypeArgument(ScriptCall& ioCall, std::size_t iIndex, ZEQIType_var& oType) {
   if (ioCall.IsNull(iIndex)) return true;
-  oType = ScriptObjects::FindDctType(ioCall.Text(iIndex));
+  oType = PlatformLookup::FindDctType(ioCall.Text(iIndex));
   if (!oType) return ioCall.Fail("no dictionary type named '" + ioCall.Text(iIndex) + "'");
   return true;
 }

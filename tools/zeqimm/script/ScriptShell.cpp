@@ -1,4 +1,4 @@
-#include "ScriptShell.h"
+#include "script/ScriptShell.h"
 
 #include <editline/readline.h>
 #include <unistd.h>
@@ -10,9 +10,9 @@
 #include <iostream>
 #include <vector>
 
-#include "ModelSource.h"
-#include "ScriptSession.h"
-#include "ToolError.h"
+#include "output/ToolError.h"
+#include "reading/ModelSource.h"
+#include "script/ScriptSession.h"
 
 namespace zeqimm {
 

@@ -1,10 +1,10 @@
-#include "MetadataTree.h"
+#include "reading/MetadataTree.h"
 
 #include <algorithm>
 
-#include "ScreenSettings.h"
-#include "Text.h"
 #include "ZEQImmMetadataEnv.h"
+#include "output/Text.h"
+#include "reading/ScreenSettings.h"
 
 namespace zeqimm {
 

@@ -1,17 +1,17 @@
-#include "CheckCatalogsCommand.h"
+#include "commands/CheckCatalogsCommand.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
 
-#include "CatalogKeyScanner.h"
-#include "ModelSource.h"
-#include "Text.h"
-#include "ToolError.h"
 #include "ZEQLRXNavMetadataServices.h"
 #include "ZEQRscCatalog.h"
 #include "ZEQTykTypeProtectedServices.h"
+#include "output/Text.h"
+#include "output/ToolError.h"
+#include "reading/CatalogKeyScanner.h"
+#include "reading/ModelSource.h"
 
 namespace zeqimm {
 

@@ -1,13 +1,13 @@
-#include "ScriptRunner.h"
+#include "script/ScriptRunner.h"
 
 #include <CLI/CLI.hpp>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 
-#include "ModelSource.h"
-#include "ScriptSession.h"
-#include "ToolError.h"
+#include "output/ToolError.h"
+#include "reading/ModelSource.h"
+#include "script/ScriptSession.h"
 
 namespace zeqimm {
 

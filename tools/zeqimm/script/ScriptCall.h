@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "ScriptTokenizer.h"
 #include "ZEQString.h"
 #include "ZEQTypes.h"
 #include "ZEQUnicodeString.h"
+#include "script/ScriptTokenizer.h"
 
 class ZEQImmMetadataEnv;
 

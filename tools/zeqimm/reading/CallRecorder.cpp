@@ -1,4 +1,4 @@
-#include "CallRecorder.h"
+#include "reading/CallRecorder.h"
 
 #include <algorithm>
 

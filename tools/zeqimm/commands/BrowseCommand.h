@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "ScreenSettings.h"
+#include "reading/ScreenSettings.h"
 
 namespace CLI {
 class App;

@@ -1,11 +1,11 @@
-#include "ScriptCall.h"
+#include "script/ScriptCall.h"
 
 #include <charconv>
 #include <cstdint>
 #include <limits>
 
-#include "ScriptSession.h"
-#include "Text.h"
+#include "output/Text.h"
+#include "script/ScriptSession.h"
 
 namespace zeqimm {
 

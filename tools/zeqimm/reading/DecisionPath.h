@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "CallRecorder.h"
+#include "reading/CallRecorder.h"
 
 namespace zeqimm {
 

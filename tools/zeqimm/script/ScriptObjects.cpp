@@ -1,18 +1,13 @@
-#include "ScriptObjects.h"
+#include "script/ScriptObjects.h"
 
-#include "CallRecorder.h"
-#include "Text.h"
 #include "ZEQIAdpExtType.h"
 #include "ZEQIAdpType.h"
-#include "ZEQIPLMCompMetaDataService.h"
-#include "ZEQLRXNavMetadataServices.h"
-#include "ZEQModel.h"
 #include "ZEQPLMAttribute.h"
-#include "ZEQPLMComponentServices.h"
 #include "ZEQPLMEnvironment.h"
-#include "ZEQPLMRepositoryName.h"
 #include "ZEQPLMType.h"
 #include "ZEQPLMTypeId.h"
+#include "output/Text.h"
+#include "reading/CallRecorder.h"
 
 namespace zeqimm {
 
@@ -83,33 +78,6 @@ std::string ScriptObjects::ListAndRelease(ZEQListPtrZEQBaseUnknown& ioList) {
     ioList[i] = nullptr;
   }
   return "[" + Join(items, ", ") + "]";
-}
-
-ZEQPLMType* ScriptObjects::FindPLMType(const ZEQModel& iModel, const std::string& iId) {
-  JournalPause pause;
-  for (const ZEQModelType& type : iModel.types) {
-    if (type.id != iId) continue;
-    ZEQIPLMCompMetaDataService* service = nullptr;
-    if (FAILED(ZEQPLMComponentServices::GetMetaDataService(service)) || service == nullptr) break;
-    ZEQPLMType* found = nullptr;
-    ZEQPLMTypeId typeId{ZEQString(type.core), ZEQString(type.modeler), ZEQString(type.custo)};
-    service->GetPLMTypeFromId(typeId, found, ZEQPLMRepositoryName(nullptr), 1);
-    service->Release();
-    if (found) return found;
-    break;
-  }
-  ZEQIType_var dictionaryType = FindDctType(iId);
-  if (!dictionaryType) return nullptr;
-  ZEQPLMType* found = nullptr;
-  ZEQLRXNavMetadataServices::GetPLMTypeFromDctType(dictionaryType.Get(), found, 0);
-  return found;
-}
-
-ZEQIType_var ScriptObjects::FindDctType(const std::string& iName) {
-  JournalPause pause;
-  ZEQIType_var type;
-  ZEQLRXNavMetadataServices::GetDctTypeFromType(ZEQString(iName), type);
-  return type;
 }
 
 }  // namespace zeqimm

@@ -1,11 +1,11 @@
-#include "ScriptSession.h"
+#include "script/ScriptSession.h"
 
 #include <iostream>
 
-#include "ScriptCall.h"
-#include "ScriptCommands.h"
-#include "ScriptTokenizer.h"
 #include "ZEQImmMetadataEnv.h"
+#include "script/ScriptCall.h"
+#include "script/ScriptCommands.h"
+#include "script/ScriptTokenizer.h"
 
 namespace zeqimm {
 

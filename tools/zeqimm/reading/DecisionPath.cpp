@@ -1,10 +1,10 @@
-#include "DecisionPath.h"
+#include "reading/DecisionPath.h"
 
 #include <cstdlib>
 
-#include "ModelSource.h"
-#include "Text.h"
 #include "ZEQRscCatalog.h"
+#include "output/Text.h"
+#include "reading/ModelSource.h"
 
 namespace zeqimm {
 
