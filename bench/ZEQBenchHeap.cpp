@@ -54,8 +54,7 @@ void* operator new(std::size_t iSize, std::align_val_t iAlignment) {
 void* operator new[](std::size_t iSize, std::align_val_t iAlignment) {
   return operator new(iSize, iAlignment);
 }
-void* operator new(std::size_t iSize, std::align_val_t iAlignment,
-                   const std::nothrow_t&) noexcept {
+void* operator new(std::size_t iSize, std::align_val_t iAlignment, const std::nothrow_t&) noexcept {
   return AllocateAligned(iSize, static_cast<std::size_t>(iAlignment));
 }
 void* operator new[](std::size_t iSize, std::align_val_t iAlignment,

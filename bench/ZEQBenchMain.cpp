@@ -170,11 +170,10 @@ void PrintTimes(const std::map<std::string, Result>& iResults, const std::vector
         target.resize(workload.target > 0 ? 4 : 1);
         bool met = workload.target <= 0 || ratio <= workload.target;
         ioAllMet = ioAllMet && met;
-        std::printf("%-14s %-10s %7d  %11.3f %9.0f  %11.3f %9.0f  %6.2f %6s %4s\n",
-                    workload.label, listing, size, figure->milliseconds,
-                    figure->milliseconds * 1e6 / size, baseline->milliseconds,
-                    baseline->milliseconds * 1e6 / size, ratio, target.c_str(),
-                    workload.target > 0 ? Verdict(met) : "-");
+        std::printf("%-14s %-10s %7d  %11.3f %9.0f  %11.3f %9.0f  %6.2f %6s %4s\n", workload.label,
+                    listing, size, figure->milliseconds, figure->milliseconds * 1e6 / size,
+                    baseline->milliseconds, baseline->milliseconds * 1e6 / size, ratio,
+                    target.c_str(), workload.target > 0 ? Verdict(met) : "-");
       }
     }
   }
@@ -204,9 +203,8 @@ void PrintMemory(const std::map<std::string, Result>& iResults, const std::vecto
       double attrMinimum = Counter(*memory, "attr_minimum");
       std::printf("%-10s %7d  %9.1f %9.1f %9.1f %6.2f  %9.1f %9.1f %9.1f %6.2f  %9.1f %6.0f\n",
                   listing, size, typeNode, Counter(*memory, "type_platform"), typeMinimum,
-                  typeNode / typeMinimum, attrNode, Counter(*memory, "attr_platform"),
-                  attrMinimum, attrNode / attrMinimum, Counter(*memory, "cache"),
-                  Counter(*memory, "left"));
+                  typeNode / typeMinimum, attrNode, Counter(*memory, "attr_platform"), attrMinimum,
+                  attrNode / attrMinimum, Counter(*memory, "cache"), Counter(*memory, "left"));
     }
   }
 }
@@ -243,14 +241,15 @@ void PrintLinearity(const std::map<std::string, Result>& iResults, const std::ve
         }
         bool memory = std::string_view(figure.name) == "Memory";
         // Memory: the whole tree's bytes, per-node figures times N.
-        double costBefore = memory ? (Counter(*before, "type_total") +
-                                      kAttributes * Counter(*before, "attr_total")) *
-                                         iSizes[i - 1]
-                                   : before->milliseconds;
-        double costAfter = memory ? (Counter(*after, "type_total") +
-                                     kAttributes * Counter(*after, "attr_total")) *
-                                        iSizes[i]
-                                  : after->milliseconds;
+        double costBefore =
+            memory
+                ? (Counter(*before, "type_total") + kAttributes * Counter(*before, "attr_total")) *
+                      iSizes[i - 1]
+                : before->milliseconds;
+        double costAfter =
+            memory ? (Counter(*after, "type_total") + kAttributes * Counter(*after, "attr_total")) *
+                         iSizes[i]
+                   : after->milliseconds;
         double growth = costAfter / costBefore;
         double target = 1.2 * iSizes[i] / iSizes[i - 1];
         bool met = growth <= target;
@@ -261,7 +260,6 @@ void PrintLinearity(const std::map<std::string, Result>& iResults, const std::ve
     }
   }
 }
-
 
 // Takes --zeq_sizes=... out of the arguments.
 std::vector<int> TakeSizes(int& ioArgc, char** ioArgv) {

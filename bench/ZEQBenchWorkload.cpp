@@ -21,10 +21,10 @@ constexpr const char* kCoreNames[kCoreTypes] = {"PLMCoreReference",    "PLMCoreI
                                                 "PLMConnection",       "PLMPort"};
 
 constexpr const char* kAttributes[kAttributesPerType][2] = {
-    {"V_Name", "Name"},         {"V_description", "Description"},
-    {"V_user", "Owner"},        {"V_maturity", "Maturity"},
-    {"V_version", "Revision"},  {"V_project", "Project"},
-    {"V_organization", "Team"}, {"V_modified", "Modified on"},
+    {"V_Name", "Name"},          {"V_description", "Description"},
+    {"V_user", "Owner"},         {"V_maturity", "Maturity"},
+    {"V_version", "Revision"},   {"V_project", "Project"},
+    {"V_organization", "Team"},  {"V_modified", "Modified on"},
     {"V_created", "Created on"}, {"V_discipline", "Discipline"}};
 
 std::string& CatalogRoot() {
@@ -84,13 +84,15 @@ void AddType(Workload& ioWorkload, int iIndex, const std::string& iExtension) {
                             .attributes = Attributes(),
                             .extensions = {iExtension},
                             .dictType = id});
-  ioWorkload.model.AddDictType({.name = id,
-                                .parent = head ? kCoreNames[core] : TypeId(prefix, iIndex - iIndex % kGroupSize),
-                                .plmType = id,
-                                .package = prefix + "_Package" + std::to_string(modeler),
-                                .searchable = true});
+  ioWorkload.model.AddDictType(
+      {.name = id,
+       .parent = head ? kCoreNames[core] : TypeId(prefix, iIndex - iIndex % kGroupSize),
+       .plmType = id,
+       .package = prefix + "_Package" + std::to_string(modeler),
+       .searchable = true});
   ioWorkload.model.modelers[static_cast<std::size_t>(modeler)].types.push_back(id);
-  ioWorkload.model.environments[0].usableTypes[{ModelerId(prefix, modeler), kCoreNames[core]}]
+  ioWorkload.model.environments[0]
+      .usableTypes[{ModelerId(prefix, modeler), kCoreNames[core]}]
       .push_back(id);
   ioWorkload.typeIds.push_back(std::move(id));
 }

@@ -303,10 +303,9 @@ void ZEQImmDomainNode::SortByPreferredTypes(ZEQListValZEQIType_var& ioTypes) {
     const int slot = slotOfName.find(preferred[i].View())->second;
     // The first type of that name is in the front when one was moved there,
     // since the front precedes every type not moved.
-    auto inFront = std::find_if(front.begin(), front.end(),
-                                [slot](const std::pair<int, int>& iEntry) {
-                                  return iEntry.second == slot;
-                                });
+    auto inFront =
+        std::find_if(front.begin(), front.end(),
+                     [slot](const std::pair<int, int>& iEntry) { return iEntry.second == slot; });
     if (inFront != front.end()) {
       std::rotate(front.begin(), inFront, inFront + 1);
       continue;

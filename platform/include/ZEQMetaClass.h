@@ -49,8 +49,8 @@ namespace qfn::internal {
 // other arguments the first time. Null only when it cannot be allocated.
 ZEQPLATFORM_API ZEQMetaClass* fct_RetrieveMetaObject(const char* iClassName, int iKind,
                                                      const ZEQMetaClass* iBase,
-                                                     const char* iNullName,
-                                                     const char* iFramework, std::size_t iSize);
+                                                     const char* iNullName, const char* iFramework,
+                                                     std::size_t iSize);
 
 // Registration guard: held while a class registers its description. It is
 // recursive, because a registration obtains its base's description, which
@@ -72,7 +72,6 @@ ZEQPLATFORM_API ZEQBaseUnknown* QueryMacQI(ZEQBaseUnknown* iObject, const IID& i
 // null. iTargetClass, when given, is the description of that class and is
 // checked first.
 ZEQPLATFORM_API ZEQBaseUnknown* ZEQSysDynamicCast(const ZEQMetaClass* iTargetClass,
-                                                 ZEQBaseUnknown* iObject,
-                                                 const char* iClassName);
+                                                  ZEQBaseUnknown* iObject, const char* iClassName);
 
 #endif

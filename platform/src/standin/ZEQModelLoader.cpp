@@ -103,8 +103,8 @@ class Reader {
  private:
   bool Fail(const std::string& iPointer, const std::string& iProblem) {
     if (_Error.empty())
-      _Error = _File + ": " + Printable(iPointer.empty() ? "/" : iPointer) + ": " +
-               Printable(iProblem);
+      _Error =
+          _File + ": " + Printable(iPointer.empty() ? "/" : iPointer) + ": " + Printable(iProblem);
     return false;
   }
 
