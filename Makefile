@@ -16,7 +16,7 @@ BUILD_FUZZ ?= $(BUILD)-fuzz
 
 # Debian packages the build needs.
 DEB_PACKAGES := cmake g++ make binutils libgtest-dev libgmock-dev libbenchmark-dev \
-                nlohmann-json3-dev libcli11-dev libedit-dev
+                nlohmann-json3-dev libcli11-dev libedit-dev python3-jsonschema
 
 CONFIGURE_FLAGS = -DZEQ_WERROR=$(WERROR)
 CTEST_FLAGS = --output-on-failure -j$(JOBS)

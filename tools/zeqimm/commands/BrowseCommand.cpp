@@ -2,11 +2,12 @@
 
 #include <CLI/CLI.hpp>
 #include <iostream>
-#include <nlohmann/json.hpp>
 
 #include "output/Console.h"
+#include "output/JsonDocument.h"
 #include "output/Text.h"
 #include "output/ToolError.h"
+#include "reading/JsonReports.h"
 #include "reading/MetadataTree.h"
 #include "reading/ModelSource.h"
 
@@ -72,14 +73,6 @@ class TreePrinter {
   bool _BothListings;
 };
 
-nlohmann::ordered_json AttributesJson(const std::vector<TreeAttribute>& iAttributes) {
-  nlohmann::ordered_json list = nlohmann::ordered_json::array();
-  for (const TreeAttribute& attribute : iAttributes) {
-    list.push_back({{"name", attribute.name}, {"nls", attribute.nls}});
-  }
-  return list;
-}
-
 }  // namespace
 
 BrowseCommand::BrowseCommand(CLI::App& ioTool) {
@@ -106,10 +99,13 @@ int BrowseCommand::Run() {
   MetadataTreeReader reader(_Settings);
   if (!reader.Read(_Environment, tree, error)) return ReportError(error);
   if (_Json) {
-    PrintJson(tree);
-  } else {
-    PrintText(tree);
+    if (!JsonDocument::Write(std::cout,
+                             JsonReports::Browse(_ModelPath, _Settings, _Environment, tree))) {
+      return ReportError("cannot write the output");
+    }
+    return kExitOk;
   }
+  PrintText(tree);
   std::cout.flush();
   return kExitOk;
 }
@@ -152,41 +148,6 @@ void BrowseCommand::PrintText(const MetadataTree& iTree) const {
       printer.Extensions(below, type);
     }
   }
-}
-
-void BrowseCommand::PrintJson(const MetadataTree& iTree) const {
-  nlohmann::ordered_json root;
-  nlohmann::ordered_json listings = nlohmann::ordered_json::array();
-  if (iTree.queryListing) listings.push_back("query");
-  listings.push_back("filter");
-  root["listings"] = listings;
-  root["environmentCount"] = iTree.environmentCount;
-  nlohmann::ordered_json environments = nlohmann::ordered_json::array();
-  for (const TreeEnvironment& environment : iTree.environments) {
-    nlohmann::ordered_json types = nlohmann::ordered_json::array();
-    for (const TreeType& type : environment.types) {
-      nlohmann::ordered_json extensions = nlohmann::ordered_json::array();
-      for (const TreeExtension& extension : type.extensions) {
-        extensions.push_back({{"name", extension.name},
-                              {"nls", extension.nls},
-                              {"query", extension.query},
-                              {"filter", extension.filter},
-                              {"attributes", AttributesJson(extension.attributes)}});
-      }
-      types.push_back({{"name", type.name},
-                       {"nls", type.nls},
-                       {"query", type.query},
-                       {"filter", type.filter},
-                       {"attributes", AttributesJson(type.attributes)},
-                       {"extensions", extensions}});
-    }
-    environments.push_back({{"name", environment.name},
-                            {"nls", environment.nls},
-                            {"selected", environment.selected},
-                            {"types", types}});
-  }
-  root["environments"] = environments;
-  std::cout << root.dump(2) << '\n';
 }
 
 }  // namespace zeqimm

@@ -24,7 +24,6 @@ class BrowseCommand {
 
  private:
   void PrintText(const MetadataTree& iTree) const;
-  void PrintJson(const MetadataTree& iTree) const;
 
   CLI::App* _pCommand;
   std::string _ModelPath;

@@ -157,20 +157,47 @@ ZEQImmMetadataEnv* ScreenSettings::CreateEnvironment(const char* iRootName, bool
 std::string ScreenSettings::Describe() const {
   std::vector<std::string> parts;
   parts.push_back(_Provider.empty() ? "connected provider" : "provider " + _Provider);
+  // "none" would read as "not set": say which of the two it is.
+  std::string defaults = "default core types for customized types: ";
   if (_NoCheck) {
-    parts.push_back("no visibility check");
+    defaults += "not set (no checks)";
+  } else if (_DefaultCoreTypes.empty()) {
+    defaults += "checks on (an empty list)";
   } else {
     std::vector<std::string> names;
     for (int value : _DefaultCoreTypes) names.push_back(CoreTypeIdentifier(value));
-    parts.push_back("default core types for customized types: " +
-                    (names.empty() ? std::string("none") : Join(names, ", ")));
+    defaults += Join(names, ", ") + " (checks on)";
   }
+  parts.push_back(defaults);
   if (!_Types.empty()) parts.push_back("explicit types: " + Join(_Types, ", "));
   if (!_Modelers.empty()) parts.push_back("modelers: " + Join(_Modelers, ", "));
   if (!_CoreTypes.empty()) parts.push_back("core types: " + Join(_CoreTypes, ", "));
   if (_Mask) parts.push_back("mask " + std::to_string(*_Mask));
   if (_Zorbel) parts.push_back("new typing mode");
   return Join(parts, "; ");
+}
+
+nlohmann::ordered_json ScreenSettings::Json() const {
+  nlohmann::ordered_json settings;
+  settings["provider"] =
+      _Provider.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(_Provider);
+  nlohmann::ordered_json listings = nlohmann::ordered_json::array();
+  if (!_FilterOnly) listings.push_back("query");
+  listings.push_back("filter");
+  settings["listings"] = listings;
+  if (_NoCheck) {
+    settings["defaultCoreTypesForCusto"] = nullptr;
+  } else {
+    nlohmann::ordered_json defaults = nlohmann::ordered_json::array();
+    for (int value : _DefaultCoreTypes) defaults.push_back(CoreTypeIdentifier(value));
+    settings["defaultCoreTypesForCusto"] = defaults;
+  }
+  settings["explicitTypes"] = _Types;
+  settings["modelers"] = _Modelers;
+  settings["coreTypes"] = _CoreTypes;
+  settings["mask"] = _Mask ? nlohmann::ordered_json(*_Mask) : nlohmann::ordered_json();
+  settings["newTyping"] = _Zorbel;
+  return settings;
 }
 
 }  // namespace zeqimm

@@ -7,6 +7,7 @@
 #ifndef ZEQIMM_TOOL_SCREEN_SETTINGS_H
 #define ZEQIMM_TOOL_SCREEN_SETTINGS_H
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +46,9 @@ class ScreenSettings {
 
   // One line describing the settings in force, for the human output.
   std::string Describe() const;
+  // The same as JSON fields (documented in docs/schemas/settings.md); the
+  // commands add their own (model, environment) in front.
+  nlohmann::ordered_json Json() const;
 
  private:
   std::string _Provider;

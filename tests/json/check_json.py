@@ -1,0 +1,91 @@
+#!/usr/bin/env python3
+"""Runs zeqimm commands with --json and validates each output against its
+schema in docs/schemas/ (JSON Schema 2020-12, python3-jsonschema).
+
+    check_json.py ZEQIMM SCHEMA_DIR CASES
+
+CASES is a text file of lines "SCHEMA EXIT ARGS...", run from its own
+directory; ARGS are split like a shell would. Every schema is also checked
+to be a valid schema whose every property carries a description, so that no
+field goes undocumented.
+"""
+import json
+import os
+import shlex
+import subprocess
+import sys
+
+import jsonschema
+import referencing
+
+
+def load_schemas(schema_dir):
+    schemas = {}
+    for name in sorted(os.listdir(schema_dir)):
+        if name.endswith(".schema.json"):
+            with open(os.path.join(schema_dir, name), encoding="utf-8") as f:
+                schemas[name[: -len(".schema.json")]] = json.load(f)
+    return schemas
+
+
+def undocumented(node, where):
+    """Paths of properties that have no description."""
+    found = []
+    if isinstance(node, dict):
+        for key, value in node.get("properties", {}).items():
+            if isinstance(value, dict) and "description" not in value and "$ref" not in value:
+                found.append(f"{where}/properties/{key}")
+        for key, value in node.items():
+            found += undocumented(value, f"{where}/{key}")
+    elif isinstance(node, list):
+        for index, value in enumerate(node):
+            found += undocumented(value, f"{where}/{index}")
+    return found
+
+
+def main():
+    zeqimm, schema_dir, cases_file = sys.argv[1:4]
+    schemas = load_schemas(schema_dir)
+    failures = []
+    resources = []
+    for name, schema in schemas.items():
+        jsonschema.Draft202012Validator.check_schema(schema)
+        failures += [f"{name}: no description at {path}" for path in undocumented(schema, "#")]
+        resources.append((schema["$id"], referencing.Resource.from_contents(schema)))
+    registry = referencing.Registry().with_resources(resources)
+
+    cases_dir = os.path.dirname(os.path.abspath(cases_file))
+    env = dict(os.environ, LC_ALL="C")
+    for variable in ("ZEQPLMVisibilityTrace", "SEARCH_INSTANCE", "V2_VISIBILITY_INHERITANCE",
+                     "ZEQ_MODEL_FILE", "ZEQ_RSC_DEFAULT_DIR", "ZEQ_LRXNAV_TRACE"):
+        env.pop(variable, None)
+    count = 0
+    with open(cases_file, encoding="utf-8") as f:
+        lines = [line.strip() for line in f]
+    for line in lines:
+        if not line or line.startswith("#"):
+            continue
+        schema_name, expected_exit, *args = shlex.split(line)
+        run = subprocess.run([zeqimm] + args, cwd=cases_dir, env=env, capture_output=True)
+        label = " ".join(args)
+        if run.returncode != int(expected_exit):
+            failures.append(f"{label}: exit status {run.returncode}, expected {expected_exit}: "
+                            + run.stderr.decode(errors="replace").strip())
+            continue
+        try:
+            document = json.loads(run.stdout)
+        except ValueError as error:
+            failures.append(f"{label}: not JSON: {error}")
+            continue
+        validator = jsonschema.Draft202012Validator(schemas[schema_name], registry=registry)
+        for error in validator.iter_errors(document):
+            failures.append(f"{label}: {'/'.join(map(str, error.absolute_path))}: {error.message}")
+        count += 1
+    for failure in failures:
+        print(failure)
+    print(f"{count} outputs validated against {len(schemas)} schemas, {len(failures)} failures")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

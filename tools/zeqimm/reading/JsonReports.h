@@ -1,0 +1,33 @@
+// JsonReports builds each command's JSON document from what the command
+// read, so that every program that shows these results (the commands'
+// --json, the web page, diff) gives the same fields. Every document opens
+// with the envelope of JsonDocument; the fields are described by the schemas
+// in docs/schemas/. Pure functions: the documents are values, nothing is
+// written here.
+#ifndef ZEQIMM_TOOL_JSON_REPORTS_H
+#define ZEQIMM_TOOL_JSON_REPORTS_H
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace zeqimm {
+
+class ScreenSettings;
+struct MetadataTree;
+
+class JsonReports {
+ public:
+  // The settings object of a document: the model file as given (null for
+  // the bundled sample), then the screen settings.
+  static nlohmann::ordered_json Settings(const std::string& iModelPath,
+                                         const ScreenSettings& iSettings);
+
+  // `browse`: iEnvironment is the --environment filter ("" : all).
+  static nlohmann::ordered_json Browse(const std::string& iModelPath,
+                                       const ScreenSettings& iSettings,
+                                       const std::string& iEnvironment, const MetadataTree& iTree);
+};
+
+}  // namespace zeqimm
+
+#endif
