@@ -1,12 +1,12 @@
-// Generated workloads of the benchmarks: a model of N types in one
-// environment and the visibility catalogs of one type in ten, written at run
-// time under a temporary directory that the benchmark program owns.
+// Generated workloads of the benchmarks: the stand-in's generated
+// repository (ZEQModelGenerator) of N types in one environment, with the
+// visibility catalogs of one type in ten, written at run time under a
+// temporary directory that the benchmark program owns.
 //
 // Types come in groups of ten. The first of a group (its head) has a
 // visibility catalog saying "queriable"; the nine others have none and
-// inherit from the head, their parent dictionary type. Heads derive from a
-// core type, which ends the parent chain. Every type has ten attributes and
-// one extension.
+// inherit from the head, their parent dictionary type. Every type has ten
+// attributes and one extension.
 //
 // Each workload has its own name prefix, so that the process-wide visibility
 // cache never answers one workload with entries of another.
@@ -17,12 +17,13 @@
 #include <vector>
 
 #include "ZEQModel.h"
+#include "ZEQModelGenerator.h"
 
 namespace zeqbench {
 
 constexpr int kGroupSize = 10;
-constexpr int kAttributesPerType = 10;
-constexpr int kModelers = 10;
+constexpr int kAttributesPerType = ZEQModelGenerator::kAttributesPerType;
+constexpr int kModelers = ZEQModelGenerator::kModelers;
 constexpr const char* kRootName = "BenchSearch";
 constexpr const char* kConnectedProvider = "BenchRepository";
 
