@@ -7,7 +7,7 @@
 # (catalog, model or script).
 set(ZEQ_FUZZ_DIR "${CMAKE_CURRENT_LIST_DIR}")
 set(ZEQ_FUZZ_NAMES catalog model)
-if(TARGET zeqimm_tool)
+if(TARGET zeqimm_toolkit)
   list(APPEND ZEQ_FUZZ_NAMES script)
   # Imported targets are seen only where they were found.
   find_package(CLI11 CONFIG REQUIRED)
@@ -24,12 +24,12 @@ function(zeq_fuzz_target tgt name)
     target_sources(${tgt} PRIVATE "${ZEQ_FUZZ_DIR}/ModelFuzzer.cpp")
     target_link_libraries(${tgt} PRIVATE zeqplatform)
   elseif(name STREQUAL "script")
-    # The tool's own sources, as the tool is built, without its main.
-    get_target_property(_tool_sources zeqimm_tool SOURCES)
-    list(FILTER _tool_sources EXCLUDE REGEX "/main\\.cpp$")
-    get_target_property(_tool_includes zeqimm_tool INCLUDE_DIRECTORIES)
-    get_target_property(_tool_definitions zeqimm_tool COMPILE_DEFINITIONS)
-    get_target_property(_tool_libraries zeqimm_tool LINK_LIBRARIES)
+    # The tool's own sources, compiled again so that the fuzzer's
+    # instrumentation reaches them.
+    get_target_property(_tool_sources zeqimm_toolkit SOURCES)
+    get_target_property(_tool_includes zeqimm_toolkit INCLUDE_DIRECTORIES)
+    get_target_property(_tool_definitions zeqimm_toolkit COMPILE_DEFINITIONS)
+    get_target_property(_tool_libraries zeqimm_toolkit LINK_LIBRARIES)
     target_sources(${tgt} PRIVATE "${ZEQ_FUZZ_DIR}/ScriptFuzzer.cpp" ${_tool_sources})
     target_include_directories(${tgt} PRIVATE "${PROJECT_SOURCE_DIR}/tools/zeqimm" ${_tool_includes})
     target_compile_definitions(${tgt} PRIVATE ${_tool_definitions}

@@ -3,11 +3,35 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace zeqimm {
 
+namespace {
+
+Console::Choice s_Choice = Console::Choice::Auto;
+
+}  // namespace
+
 Console::Console()
-    : _Coloured(::isatty(STDOUT_FILENO) == 1 && std::getenv("NO_COLOR") == nullptr) {}
+    : _Coloured(Decide(s_Choice, ::isatty(STDOUT_FILENO) == 1, std::getenv("NO_COLOR"),
+                       std::getenv("TERM"))) {}
+
+void Console::Choose(Choice iChoice) { s_Choice = iChoice; }
+
+std::optional<Console::Choice> Console::ParseChoice(std::string_view iText) {
+  if (iText == "auto") return Choice::Auto;
+  if (iText == "always") return Choice::Always;
+  if (iText == "never") return Choice::Never;
+  return std::nullopt;
+}
+
+bool Console::Decide(Choice iChoice, bool iTerminal, const char* iNoColor, const char* iTerm) {
+  if (iChoice != Choice::Auto) return iChoice == Choice::Always;
+  if (!iTerminal) return false;
+  if (iNoColor != nullptr && iNoColor[0] != '\0') return false;
+  return iTerm == nullptr || std::strcmp(iTerm, "dumb") != 0;
+}
 
 std::string Console::Paint(Style iStyle, std::string_view iText) const {
   if (!_Coloured) return std::string(iText);

@@ -1,10 +1,11 @@
-// Console decides whether the tool's human output is coloured (only when
-// standard output is a terminal and NO_COLOR is not defined) and wraps texts
-// in the few styles the tool uses. Machine output (--json, scripts) never
+// Console decides whether the tool's human output is coloured and wraps texts
+// in the few styles the tool uses. The choice (--color) is made once per
+// process, before any command prints; machine output (--json, scripts) never
 // goes through it.
 #ifndef ZEQIMM_TOOL_CONSOLE_H
 #define ZEQIMM_TOOL_CONSOLE_H
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,8 +14,18 @@ namespace zeqimm {
 class Console {
  public:
   enum class Style { Heading, Name, Display, Offered, Hidden, Faint, Problem };
+  enum class Choice { Auto, Always, Never };
 
-  Console();  // reads the terminal and NO_COLOR once
+  Console();  // applies the process's choice to standard output
+
+  // The process-wide choice made by --color; Auto until set.
+  static void Choose(Choice iChoice);
+  // "auto", "always" or "never"; nothing for any other text.
+  static std::optional<Choice> ParseChoice(std::string_view iText);
+
+  // Auto colours a terminal unless NO_COLOR is set to a non-empty value or
+  // TERM is "dumb"; iNoColor and iTerm are the variables' values or null.
+  static bool Decide(Choice iChoice, bool iTerminal, const char* iNoColor, const char* iTerm);
 
   bool Coloured() const { return _Coloured; }
   std::string Paint(Style iStyle, std::string_view iText) const;
