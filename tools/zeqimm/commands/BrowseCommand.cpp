@@ -99,10 +99,8 @@ int BrowseCommand::Run() {
   MetadataTreeReader reader(_Settings);
   if (!reader.Read(_Environment, tree, error)) return ReportError(error);
   if (_Json) {
-    if (!JsonDocument::Write(std::cout,
-                             JsonReports::Browse(_ModelPath, _Settings, _Environment, tree))) {
-      return ReportError("cannot write the output");
-    }
+    // A failed write is reported once, by the command line, when the tool ends.
+    JsonDocument::Write(std::cout, JsonReports::Browse(_ModelPath, _Settings, _Environment, tree));
     return kExitOk;
   }
   PrintText(tree);

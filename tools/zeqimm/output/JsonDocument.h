@@ -24,7 +24,8 @@ class JsonDocument {
   static nlohmann::ordered_json Begin(std::string_view iCommand, nlohmann::ordered_json iSettings);
 
   // Writes iDocument indented by two, with a final line end, and flushes.
-  // False when the stream failed.
+  // False when the stream failed; on std::cout the command line reports
+  // that when the tool ends ("cannot write output: <reason>", status 1).
   static bool Write(std::ostream& ioStream, const nlohmann::ordered_json& iDocument);
 };
 
