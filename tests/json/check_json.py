@@ -16,7 +16,6 @@ import subprocess
 import sys
 
 import jsonschema
-import referencing
 
 
 def load_schemas(schema_dir):
@@ -43,16 +42,32 @@ def undocumented(node, where):
     return found
 
 
+def validator_factory(schemas):
+    """Validators that resolve references between the schemas from memory,
+    never from the network: with the referencing library of newer
+    jsonschema releases, else with the RefResolver of older ones (Debian
+    12 ships 4.10)."""
+    try:
+        import referencing
+
+        registry = referencing.Registry().with_resources(
+            (schema["$id"], referencing.Resource.from_contents(schema))
+            for schema in schemas.values())
+        return lambda schema: jsonschema.Draft202012Validator(schema, registry=registry)
+    except ImportError:
+        store = {schema["$id"]: schema for schema in schemas.values()}
+        return lambda schema: jsonschema.Draft202012Validator(
+            schema, resolver=jsonschema.RefResolver.from_schema(schema, store=store))
+
+
 def main():
-    zeqimm, schema_dir, cases_file = sys.argv[1:4]
+    zeqimm, schema_dir, cases_file = (os.path.abspath(arg) for arg in sys.argv[1:4])
     schemas = load_schemas(schema_dir)
     failures = []
-    resources = []
     for name, schema in schemas.items():
         jsonschema.Draft202012Validator.check_schema(schema)
         failures += [f"{name}: no description at {path}" for path in undocumented(schema, "#")]
-        resources.append((schema["$id"], referencing.Resource.from_contents(schema)))
-    registry = referencing.Registry().with_resources(resources)
+    make_validator = validator_factory(schemas)
 
     cases_dir = os.path.dirname(os.path.abspath(cases_file))
     env = dict(os.environ, LC_ALL="C")
@@ -77,7 +92,7 @@ def main():
         except ValueError as error:
             failures.append(f"{label}: not JSON: {error}")
             continue
-        validator = jsonschema.Draft202012Validator(schemas[schema_name], registry=registry)
+        validator = make_validator(schemas[schema_name])
         for error in validator.iter_errors(document):
             failures.append(f"{label}: {'/'.join(map(str, error.absolute_path))}: {error.message}")
         count += 1

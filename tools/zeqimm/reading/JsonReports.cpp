@@ -3,6 +3,7 @@
 #include "output/JsonDocument.h"
 #include "reading/MetadataTree.h"
 #include "reading/ScreenSettings.h"
+#include "reading/TypeExplanation.h"
 
 namespace zeqimm {
 
@@ -41,6 +42,58 @@ Json TypeJson(const TreeType& iType) {
           {"extensions", extensions}};
 }
 
+Json DecidedJson(const TypeExplanation& iExplanation) {
+  if (!iExplanation.answered || iExplanation.decidedText.empty()) return Json();
+  Json decided;
+  decided["kind"] = iExplanation.decidedKind;
+  decided["catalog"] = TextOrNull(iExplanation.decidedCatalog);
+  decided["file"] = TextOrNull(iExplanation.decidedFile);
+  decided["key"] = TextOrNull(iExplanation.decidedKey);
+  decided["value"] = iExplanation.decidedKind == "value" ? Json(iExplanation.decidedValue) : Json();
+  decided["valueValid"] =
+      iExplanation.decidedKind == "value" ? Json(iExplanation.decidedValueValid) : Json();
+  decided["inheritedFrom"] = TextOrNull(iExplanation.inheritedFrom);
+  decided["modelerCatalogOf"] = TextOrNull(iExplanation.modelerCatalogOf);
+  decided["text"] = iExplanation.decidedText;
+  return decided;
+}
+
+Json ExplanationJson(const TypeExplanation& iExplanation) {
+  const TypeExplanation& e = iExplanation;
+  Json steps = Json::array();
+  for (const DecisionStep& step : e.steps) {
+    steps.push_back({{"depth", step.depth}, {"text", step.text}});
+  }
+  Json listing;
+  listing["use"] = e.forQuery ? "query" : "filter";
+  listing["root"] = e.root;
+  listing["read"] = e.listingRead;
+  listing["shownIn"] = e.shownIn;
+  listing["hiddenIn"] = e.hiddenIn;
+  listing["notListedIn"] = e.notListedIn;
+  Json check;
+  check["operation"] = "IsTypeQueriableInRsc";
+  check["flagPreset"] = e.flagPreset;
+  check["provider"] = TextOrNull(e.provider);
+  check["steps"] = steps;
+  Json answer;
+  answer["result"] = e.result;
+  answer["answered"] = e.answered;
+  answer["flag"] = e.answered ? Json(e.flag) : Json();
+  answer["decidedBy"] = DecidedJson(e);
+  Json entry;
+  entry["type"] = e.type;
+  entry["nls"] = e.nls;
+  entry["names"] = {{"custo", e.custo}, {"modeler", e.modeler}, {"core", e.core}};
+  entry["plmType"] = e.plmType;
+  entry["listing"] = listing;
+  entry["extensionOf"] = e.extensionOf;
+  entry["checksOn"] = e.checked;
+  entry["check"] = check;
+  entry["answer"] = answer;
+  return entry;
+}
+
 }  // namespace
 
 Json JsonReports::Settings(const std::string& iModelPath, const ScreenSettings& iSettings) {
@@ -71,6 +124,17 @@ Json JsonReports::Browse(const std::string& iModelPath, const ScreenSettings& iS
                             {"types", types}});
   }
   document["environments"] = environments;
+  return document;
+}
+
+Json JsonReports::Explain(const std::string& iModelPath, const ScreenSettings& iSettings,
+                          const std::vector<TypeExplanation>& iExplanations) {
+  Json document = JsonDocument::Begin("explain", Settings(iModelPath, iSettings));
+  Json types = Json::array();
+  for (const TypeExplanation& explanation : iExplanations) {
+    types.push_back(ExplanationJson(explanation));
+  }
+  document["types"] = types;
   return document;
 }
 

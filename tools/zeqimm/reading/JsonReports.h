@@ -9,11 +9,13 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace zeqimm {
 
 class ScreenSettings;
 struct MetadataTree;
+struct TypeExplanation;
 
 class JsonReports {
  public:
@@ -26,6 +28,11 @@ class JsonReports {
   static nlohmann::ordered_json Browse(const std::string& iModelPath,
                                        const ScreenSettings& iSettings,
                                        const std::string& iEnvironment, const MetadataTree& iTree);
+
+  // `explain`: one entry per type, in the order checked.
+  static nlohmann::ordered_json Explain(const std::string& iModelPath,
+                                        const ScreenSettings& iSettings,
+                                        const std::vector<TypeExplanation>& iExplanations);
 };
 
 }  // namespace zeqimm
