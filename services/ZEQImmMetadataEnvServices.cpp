@@ -5,7 +5,9 @@
 // The cache is two parallel lists (keys, codes) that only ever grow.
 #include <cstddef>
 #include <deque>
+#include <optional>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "ZEQGetEnv.h"
@@ -225,20 +227,6 @@ HRESULT CheckClassic(const ZEQString* iNames, unsigned char& ioFlag, unsigned ch
 
 // --- Inherited check -------------------------------------------------------
 
-// The types met on the way up from the type first asked, so that a parent
-// chain that loops back ends instead of recursing without bound.
-struct WalkStep {
-  const ZEQString& typeName;
-  const WalkStep* pChild;
-};
-
-bool IsOnWalk(const ZEQString& iName, const WalkStep* iWalk) {
-  for (const WalkStep* step = iWalk; step; step = step->pChild) {
-    if (step->typeName == iName) return true;
-  }
-  return false;
-}
-
 // Read the first time a type without catalog is met, then kept.
 struct InheritanceSettings {
   bool newTyping;
@@ -266,11 +254,9 @@ bool IsTopType(const ZEQString& iName) {
          iName.View() == "BusinessType"sv;
 }
 
-// The texts of one inherited check, kept from check to check so that a warm
-// check converts names and builds its cache key in storage that is already
-// there. A check body holds one level for its duration; the check of a
-// parent, made from inside, holds the next one. Process-wide, like the
-// visibility cache itself: one thread uses the platform at a time.
+// The texts of one level of the walk, kept from check to check so that a
+// warm check converts names and builds its cache key in storage that is
+// already there.
 struct CheckTexts {
   ZEQString typeName;
   ZEQString parentName;
@@ -280,29 +266,69 @@ struct CheckTexts {
   ZEQUnicodeString provider16;
 };
 
-class CheckTextsLevel {
- public:
-  CheckTextsLevel() : _Levels(GetLevels()), _Depth(_Levels.depth++) {
-    if (_Levels.texts.size() <= _Depth) _Levels.texts.emplace_back();
-  }
-  ~CheckTextsLevel() { --_Levels.depth; }
-  CheckTextsLevel(const CheckTextsLevel&) = delete;
-  CheckTextsLevel& operator=(const CheckTextsLevel&) = delete;
+// One type on the walk up from the type first asked. The check of a type
+// without catalog waits, in its level, for the answer of its parent's check
+// in the next level.
+struct WalkLevel {
+  CheckTexts texts;
+  ZEQIType_var type;                   // the type, then the parent that replaces it
+  std::optional<ZEQPLMTypeH> parentH;  // the handle the parent's check is given
+  unsigned char flag = 0;
+  bool storeFromParent = false;  // a type without catalog stores -1 once answered
+};
 
-  CheckTexts& Texts() { return _Levels.texts[_Depth]; }
+// The levels of the walk under way, on the heap rather than on the stack, so
+// that a parent chain of any depth is walked in a loop. Process-wide and
+// reused, like the visibility cache itself: one thread uses the platform at
+// a time. The names on the walk are a hash set beside the levels, so that a
+// chain that loops back ends without searching the levels one by one.
+class Walk {
+ public:
+  Walk() : _State(GetState()), _Base(_State.depth) {}
+  ~Walk() {
+    while (_State.depth > _Base) Pop();
+    if (_Base == 0) Trim();
+  }
+  Walk(const Walk&) = delete;
+  Walk& operator=(const Walk&) = delete;
+
+  WalkLevel& Push() {
+    if (_State.levels.size() <= _State.depth) _State.levels.emplace_back();
+    return _State.levels[_State.depth++];
+  }
+  // Releases what the deepest level holds and gives up that level.
+  void Pop() {
+    WalkLevel& level = Top();
+    level.parentH.reset();
+    level.type = nullptr;
+    --_State.depth;
+  }
+  WalkLevel& Top() { return _State.levels[_State.depth - 1]; }
+  bool Empty() const { return _State.depth == _Base; }
+
+  // Puts iName, which must stay unchanged while the walk lasts, on the walk.
+  void Visit(const ZEQString& iName) { _State.names.insert(iName.View()); }
+  bool Contains(const ZEQString& iName) const { return _State.names.contains(iName.View()); }
 
  private:
-  struct Levels {
-    std::deque<CheckTexts> texts;  // a level keeps its place as deeper ones are added
+  struct State {
+    std::deque<WalkLevel> levels;  // a level keeps its place as deeper ones are added
     std::size_t depth = 0;
+    std::unordered_set<std::string_view> names;  // views of the levels' type names
   };
-  static Levels& GetLevels() {
-    static Levels s_Levels;
-    return s_Levels;
+  static State& GetState() {
+    static State s_State;
+    return s_State;
+  }
+  // After a very deep walk only the storage of ordinary walks is kept.
+  void Trim() {
+    constexpr std::size_t kKeptLevels = 64;
+    _State.names.clear();
+    if (_State.levels.size() > kKeptLevels) _State.levels.resize(kKeptLevels);
   }
 
-  Levels& _Levels;
-  std::size_t _Depth;
+  State& _State;
+  std::size_t _Base;
 };
 
 // The cache key "<late name>@V2@<provider>", built in ioTexts.cacheKey; the
@@ -323,91 +349,129 @@ const ZEQString& InheritedCacheKey(const ZEQUnicodeString& iTypeName,
   return ioTexts.cacheKey;
 }
 
-HRESULT CheckInherited(ZEQPLMTypeH* iTypeH, unsigned char& ioFlag, unsigned char iForQuery,
-                       const ZEQString* iProviderName, const WalkStep* iWalk);
-
-// Asks the parent of ioType, which the parent then replaces. E_NOTIMPL, flag
-// untouched, when no parent gives an answer.
-HRESULT AskParent(ZEQIType_var& ioType, unsigned char& ioFlag, unsigned char iForQuery,
-                  const ZEQString* iProviderName, const WalkStep& iWalk, CheckTexts& ioTexts) {
-  ZEQIType_var parent;
-  if (ioType) ioType->GetParentType(parent);
-  if (parent) {
-    ZEQLRXNavUtilitiesTrace::TrqTrace("Custo type not found; get info from modeler type");
-    ZEQString& parentName = ioTexts.parentName;
-    parent->GetTypeName().ConvertToChar(parentName);
-    ioType = std::move(parent);
-    if (!IsTopType(parentName) && !IsOnWalk(parentName, &iWalk)) {
-      ZEQPLMTypeH parentH(ioType.Get());
-      unsigned char parentFlag = ioFlag;
-      HRESULT hr = CheckInherited(&parentH, parentFlag, iForQuery, iProviderName, &iWalk);
-      if (SUCCEEDED(hr)) {
-        ioFlag = parentFlag;
-        return hr;
-      }
-    }
+// Ends a level that asked its parent: the parent's answer when its check did
+// not fail, else E_NOTIMPL with the flag untouched.
+HRESULT EndAskingParent(WalkLevel& ioLevel, bool iParentAsked, HRESULT iParentHr,
+                        unsigned char iParentFlag) {
+  HRESULT hr = E_NOTIMPL;
+  if (iParentAsked && SUCCEEDED(iParentHr)) {
+    ioLevel.flag = iParentFlag;
+    hr = iParentHr;
+  } else {
+    TraceNoCatalog();
   }
-  TraceNoCatalog();
-  return E_NOTIMPL;
+  ioLevel.parentH.reset();
+  if (ioLevel.storeFromParent) StoreCode(ioLevel.texts.cacheKey, kCodeFromParent);
+  return hr;
 }
 
-HRESULT CheckInheritedBody(ZEQPLMTypeH* iTypeH, unsigned char& ioFlag, unsigned char iForQuery,
-                           const ZEQString* iProviderName, const WalkStep* iWalk) {
-  if (!iTypeH || iTypeH->IsNull()) return E_FAIL;
+// Takes the parent of the level's type, which the parent then replaces.
+// True when the parent's check is to run, on ioLevel.parentH; false, with
+// oHr, when the level ends here (no parent, a top type, or a type already on
+// the walk).
+bool TakeParent(WalkLevel& ioLevel, Walk& ioWalk, HRESULT& oHr) {
+  ZEQIType_var parent;
+  if (ioLevel.type) ioLevel.type->GetParentType(parent);
+  if (parent) {
+    ZEQLRXNavUtilitiesTrace::TrqTrace("Custo type not found; get info from modeler type");
+    ZEQString& parentName = ioLevel.texts.parentName;
+    parent->GetTypeName().ConvertToChar(parentName);
+    ioLevel.type = std::move(parent);
+    if (!IsTopType(parentName) && !ioWalk.Contains(parentName)) {
+      ioLevel.parentH.emplace(ioLevel.type.Get());
+      return true;
+    }
+  }
+  oHr = EndAskingParent(ioLevel, false, E_NOTIMPL, 0);
+  return false;
+}
 
-  CheckTextsLevel level;
-  CheckTexts& texts = level.Texts();
+// Runs the check of one level up to its parent's answer. True when the
+// parent is to be asked; false, with oHr, when the level has its answer.
+bool StartLevel(ZEQPLMTypeH* iTypeH, WalkLevel& ioLevel, Walk& ioWalk, unsigned char iForQuery,
+                const ZEQString* iProviderName, HRESULT& oHr) {
+  ioLevel.storeFromParent = false;
+  if (!iTypeH || iTypeH->IsNull()) {
+    oHr = E_FAIL;
+    return false;
+  }
+  CheckTexts& texts = ioLevel.texts;
   ZEQIType* rawType = nullptr;
   iTypeH->GetIType(rawType);
-  ZEQIType_var type;
-  type.Attach(rawType);
-  ZEQUnicodeString typeName16 = type ? type->GetTypeName() : ZEQUnicodeString();
+  ioLevel.type.Attach(rawType);
+  ZEQUnicodeString typeName16 = ioLevel.type ? ioLevel.type->GetTypeName() : ZEQUnicodeString();
   typeName16.ConvertToChar(texts.typeName);
   const ZEQString& cacheKey = InheritedCacheKey(typeName16, iProviderName, texts);
-  const WalkStep walk = {texts.typeName, iWalk};
+  ioWalk.Visit(texts.typeName);
 
   int code = 0;
-  bool fromCache = LookupCode(cacheKey, code);
-  if (fromCache) {
-    ioFlag = FlagOfCode(code, iForQuery);
-    if (code != kCodeFromParent) {
-      ZEQLRXNavUtilitiesTrace::TrqTrace("Type found in cache");
-      return S_OK;
-    }
-    return AskParent(type, ioFlag, iForQuery, iProviderName, walk, texts);
+  if (LookupCode(cacheKey, code)) {
+    ioLevel.flag = FlagOfCode(code, iForQuery);
+    if (code == kCodeFromParent) return TakeParent(ioLevel, ioWalk, oHr);
+    ZEQLRXNavUtilitiesTrace::TrqTrace("Type found in cache");
+    oHr = S_OK;
+    return false;
   }
 
   const ZEQString lateName = texts.lateName16.ConvertToChar();
   ZEQString catalogName = ZEQString("PLMVisibility_") + lateName;
   ZEQRscCatalog catalog;
   if (!LocateCatalog(catalog, catalogName, iProviderName)) {
-    if (!InheritanceApplies(type)) {
+    if (!InheritanceApplies(ioLevel.type)) {
       TraceNoCatalog();
       StoreCode(cacheKey, 0);
-      return E_NOTIMPL;
+      oHr = E_NOTIMPL;
+      return false;
     }
-    HRESULT hr = AskParent(type, ioFlag, iForQuery, iProviderName, walk, texts);
-    StoreCode(cacheKey, kCodeFromParent);
-    return hr;
+    ioLevel.storeFromParent = true;
+    return TakeParent(ioLevel, ioWalk, oHr);
   }
 
-  HRESULT hr = S_FALSE;
+  oHr = S_FALSE;
   ZEQString value;
   code = 0;
   if (ReadValue(catalog, lateName, value)) {
     code = CodeOfValue(value);
-    ioFlag = FlagOfCode(code, iForQuery);
-    hr = S_OK;
+    ioLevel.flag = FlagOfCode(code, iForQuery);
+    oHr = S_OK;
   }
   ZEQRscCatalog::UnloadRscCatalog(catalogName.ConvertToChar());
   StoreCode(cacheKey, code);
-  return hr;
+  return false;
 }
 
+// Releases the type the deepest level holds, writes its exit trace and
+// leaves the level; oFlag is its answer.
+void EndLevel(Walk& ioWalk, HRESULT iHr, unsigned char& oFlag) {
+  WalkLevel& level = ioWalk.Top();
+  level.type = nullptr;
+  oFlag = level.flag;
+  TraceExit(kInheritedLabel, iHr, oFlag);
+  ioWalk.Pop();
+}
+
+// The check of a type, then of each parent it asks, one level each, in a
+// loop; then the levels end from the deepest up, each with its parent's
+// answer, in the order a recursive walk would end them.
 HRESULT CheckInherited(ZEQPLMTypeH* iTypeH, unsigned char& ioFlag, unsigned char iForQuery,
-                       const ZEQString* iProviderName, const WalkStep* iWalk) {
-  HRESULT hr = CheckInheritedBody(iTypeH, ioFlag, iForQuery, iProviderName, iWalk);
-  TraceExit(kInheritedLabel, hr, ioFlag);
+                       const ZEQString* iProviderName) {
+  Walk walk;
+  ZEQPLMTypeH* handle = iTypeH;
+  unsigned char flag = ioFlag;
+  HRESULT hr = E_FAIL;
+  for (;;) {
+    WalkLevel& level = walk.Push();
+    level.flag = flag;
+    if (!StartLevel(handle, level, walk, iForQuery, iProviderName, hr)) break;
+    handle = &*level.parentH;
+    flag = level.flag;
+  }
+  EndLevel(walk, hr, flag);
+  while (!walk.Empty()) {
+    hr = EndAskingParent(walk.Top(), true, hr, flag);
+    EndLevel(walk, hr, flag);
+  }
+  ioFlag = flag;
   return hr;
 }
 
@@ -442,7 +506,7 @@ HRESULT ZEQImmMetadataEnvServices::IsTypeQueriableInRsc2(ZEQPLMTypeH* iTypeH,
                                                          unsigned char& oIsQueriable,
                                                          unsigned char iForQuery,
                                                          const ZEQString* iProviderName) {
-  return CheckInherited(iTypeH, oIsQueriable, iForQuery, iProviderName, nullptr);
+  return CheckInherited(iTypeH, oIsQueriable, iForQuery, iProviderName);
 }
 
 HRESULT ZEQImmMetadataEnvServices::IsCoreType(const ZEQString& iTypeName) {
