@@ -13,10 +13,12 @@ BUILD_CLANG ?= $(BUILD)-clang
 BUILD_VALGRIND ?= $(BUILD)-valgrind
 BUILD_BENCH ?= $(BUILD)-bench
 BUILD_FUZZ ?= $(BUILD)-fuzz
+PREFIX ?= /usr/local
 
 # Debian packages the build needs.
 DEB_PACKAGES := cmake g++ make binutils libgtest-dev libgmock-dev libbenchmark-dev \
-                nlohmann-json3-dev libcli11-dev libedit-dev python3-jsonschema
+                nlohmann-json3-dev libcli11-dev libedit-dev python3-jsonschema \
+                pkg-config help2man zsh
 
 CONFIGURE_FLAGS = -DZEQ_WERROR=$(WERROR)
 CTEST_FLAGS = --output-on-failure -j$(JOBS)
@@ -25,7 +27,8 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 FORMAT_DIRS := $(wildcard platform include tree env nodes services module tools tests bench fuzz examples)
 
 .DEFAULT_GOAL := build
-.PHONY: build deps check check-asan check-clang check-valgrind run format bench fuzz clean
+.PHONY: build deps check check-asan check-clang check-valgrind run install format format-check \
+        tidy bench fuzz clean
 
 build:
 	$(CMAKE) -S . -B $(BUILD) $(CONFIGURE_FLAGS)
@@ -72,9 +75,17 @@ check-valgrind: deps
 	$(CMAKE) --build $(BUILD_VALGRIND) -j$(JOBS)
 	ZEQ_SWEEP_STRIDE=$(VALGRIND_SWEEP_STRIDE) $(CTEST) --test-dir $(BUILD_VALGRIND) $(CTEST_FLAGS)
 
+# Builds the tool and what it links, nothing else (no tests, no benchmarks).
 run: deps
-	$(MAKE) --no-print-directory build
+	$(CMAKE) -S . -B $(BUILD) $(CONFIGURE_FLAGS)
+	$(CMAKE) --build $(BUILD) --target zeqimm_tool -j$(JOBS)
 	./$(BUILD)/tools/zeqimm browse
+
+# Installs the libraries, headers, CMake package, zeqimm.pc, the tool, its
+# man page, completion and the guides under PREFIX (default /usr/local).
+install: deps
+	$(MAKE) --no-print-directory build
+	$(CMAKE) --install $(BUILD) --prefix "$(PREFIX)"
 
 format:
 	@command -v clang-format >/dev/null || { echo "clang-format is not installed (apt-get install -y clang-format)"; exit 1; }

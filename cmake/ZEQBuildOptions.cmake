@@ -2,7 +2,11 @@
 
 option(ZEQ_WERROR "Treat compiler warnings as errors" OFF)
 option(ZEQ_SANITIZE "Build everything with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
-option(ZEQ_BENCH "Build the benchmarks (needs Google Benchmark)" ON)
+# Tests are on by default only when this is the top-level project, so that a
+# project embedding this one does not build (or need GoogleTest for) them.
+option(ZEQ_TESTS "Build the tests (needs GoogleTest)" ${PROJECT_IS_TOP_LEVEL})
+option(ZEQ_TOOL "Build the zeqimm command-line tool (needs CLI11, nlohmann-json, libedit)" ON)
+option(ZEQ_BENCH "Build the benchmarks (needs Google Benchmark; make bench turns this on)" OFF)
 option(ZEQ_FUZZ "Build the fuzz targets" OFF)
 
 get_property(_zeq_multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
@@ -53,4 +57,18 @@ function(zeq_no_undefined_symbols tgt)
   if(NOT ZEQ_SANITIZE)
     target_link_options(${tgt} PRIVATE -Wl,--no-undefined)
   endif()
+endfunction()
+
+# Before 1.0 a minor release may change the interface: the soname and the
+# package's compatibility follow the minor version until then.
+if(PROJECT_VERSION_MAJOR EQUAL 0)
+  set(ZEQ_SOVERSION "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}")
+  set(ZEQ_VERSION_COMPATIBILITY SameMinorVersion)
+else()
+  set(ZEQ_SOVERSION "${PROJECT_VERSION_MAJOR}")
+  set(ZEQ_VERSION_COMPATIBILITY SameMajorVersion)
+endif()
+
+function(zeq_shared_library_version tgt)
+  set_target_properties(${tgt} PROPERTIES VERSION "${PROJECT_VERSION}" SOVERSION "${ZEQ_SOVERSION}")
 endfunction()

@@ -1,9 +1,11 @@
 # Install test (cmake -P): installs the build into a temporary prefix, builds
-# examples/consumer against it with find_package(zeqimm) and runs it on the
-# installed sample, then checks that the installed tool finds the installed
-# sample by itself.
+# examples/consumer against it twice, with find_package(zeqimm) and with
+# pkg-config, neither setting a C++ standard, and runs both on the installed
+# sample; then checks the installed documentation, man page and completion,
+# and that the installed tool finds the installed sample by itself.
 #
-# Variables: BUILD_DIR, WORK_DIR, CONSUMER_DIR, CXX_COMPILER, CONSUMER_FLAGS.
+# Variables: BUILD_DIR, WORK_DIR, CONSUMER_DIR, CXX_COMPILER, CONSUMER_FLAGS,
+# VERSION, SOVERSION, PKG_CONFIG (empty: that half is skipped).
 
 function(run_step what)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -21,15 +23,39 @@ foreach(installed
         bin/zeqimm
         share/zeqimm/sample/model.json
         include/zeqimm/ZEQImmMetadataEnv.h
-        include/zeqimm/ZEQStandIn.h)
+        include/zeqimm/ZEQStandIn.h
+        share/doc/zeqimm/README.md
+        share/doc/zeqimm/CHANGELOG.md
+        share/doc/zeqimm/tool.md
+        share/doc/zeqimm/script-language.md
+        share/man/man1/zeqimm.1
+        share/bash-completion/completions/zeqimm
+        share/zsh/site-functions/_zeqimm)
   if(NOT EXISTS "${prefix}/${installed}")
     message(FATAL_ERROR "not installed: ${installed}")
   endif()
 endforeach()
-file(GLOB package_config "${prefix}/lib*/cmake/zeqimm/zeqimmConfig.cmake")
-if(NOT package_config)
-  message(FATAL_ERROR "not installed: the CMake package configuration zeqimmConfig.cmake")
-endif()
+foreach(pattern
+        "lib*/cmake/zeqimm/zeqimmConfig.cmake"
+        "lib*/pkgconfig/zeqimm.pc"
+        "lib*/libzeqimm.so.${SOVERSION}"
+        "lib*/libzeqplatform.so.${SOVERSION}"
+        "lib*/libzeqimm.so.${VERSION}")
+  file(GLOB found "${prefix}/${pattern}")
+  if(NOT found)
+    message(FATAL_ERROR "not installed: ${pattern}")
+  endif()
+endforeach()
+
+# The man page comes from the tool's help: it carries the version and
+# every command.
+file(READ "${prefix}/share/man/man1/zeqimm.1" man_page)
+foreach(expected "zeqimm ${VERSION}" ".SS browse" ".SS explain" ".SS run" "EXIT STATUS")
+  string(FIND "${man_page}" "${expected}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the man page lacks \"${expected}\"")
+  endif()
+endforeach()
 
 run_step("configuring the consumer" "${CMAKE_COMMAND}" -S "${CONSUMER_DIR}" -B "${WORK_DIR}/consumer"
          "-DCMAKE_PREFIX_PATH=${prefix}" "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}"
@@ -39,6 +65,32 @@ run_step("running the consumer" "${WORK_DIR}/consumer/consumer"
          "${prefix}/share/zeqimm/sample/model.json")
 if(NOT STEP_OUTPUT MATCHES "BWP_Engineering\n  BWPMechPart\n")
   message(FATAL_ERROR "unexpected consumer output:\n${STEP_OUTPUT}")
+endif()
+
+# The same consumer through pkg-config, as a makefile would build it.
+if(PKG_CONFIG)
+  file(GLOB pc_dir "${prefix}/lib*/pkgconfig")
+  set(ENV{PKG_CONFIG_PATH} "${pc_dir}")
+  run_step("pkg-config" "${PKG_CONFIG}" --cflags --libs zeqimm)
+  string(STRIP "${STEP_OUTPUT}" pc_flags)
+  separate_arguments(pc_flags UNIX_COMMAND "${pc_flags}")
+  run_step("pkg-config --modversion" "${PKG_CONFIG}" --modversion zeqimm)
+  if(NOT STEP_OUTPUT STREQUAL "${VERSION}\n")
+    message(FATAL_ERROR "zeqimm.pc gives version ${STEP_OUTPUT}, not ${VERSION}")
+  endif()
+  separate_arguments(extra_flags UNIX_COMMAND "${CONSUMER_FLAGS}")
+  file(GLOB lib_dir "${prefix}/lib*/libzeqimm.so")
+  get_filename_component(lib_dir "${lib_dir}" DIRECTORY)
+  run_step("building the consumer with pkg-config" "${CXX_COMPILER}" ${extra_flags}
+           "${CONSUMER_DIR}/main.cpp" -o "${WORK_DIR}/consumer-pc" ${pc_flags}
+           "-Wl,-rpath,${lib_dir}")
+  run_step("running the pkg-config consumer" "${WORK_DIR}/consumer-pc"
+           "${prefix}/share/zeqimm/sample/model.json")
+  if(NOT STEP_OUTPUT MATCHES "BWP_Engineering\n  BWPMechPart\n")
+    message(FATAL_ERROR "unexpected output of the pkg-config consumer:\n${STEP_OUTPUT}")
+  endif()
+else()
+  message(STATUS "pkg-config not found: the pkg-config consumer is not built")
 endif()
 
 # The installed tool, run without --model, must use the installed sample:
