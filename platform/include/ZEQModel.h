@@ -13,6 +13,7 @@
 #define ZEQ_MODEL_H
 
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,17 +26,27 @@ struct ZEQModelAttribute {
 };
 
 struct ZEQModelType {
-  std::string id{};                        // GetId of the platform type
-  std::string custo{}, modeler{}, core{};  // the three names of its ZEQPLMTypeId
-  int coreType = -1;                       // GetCoreType enumerator 0..5; -1 fails
-  std::string nls{};                       // GetNLSTypeName; empty: the call fails
-  int visible = 1;                         // IsVisible answer
-  std::vector<ZEQModelAttribute> attributes{};
+  std::string id{};                             // GetId of the platform type
+  std::string custo{}, modeler{}, core{};       // the three names of its ZEQPLMTypeId
+  int coreType = -1;                            // GetCoreType enumerator 0..5; -1 fails
+  std::string nls{};                            // GetNLSTypeName; empty: the call fails
+  int visible = 1;                              // IsVisible answer
+  std::vector<ZEQModelAttribute> attributes{};  // ListAttributes
+  // ListAttributesForZorbel (the new typing mode's listing); absent: the
+  // same list as ListAttributes
+  std::optional<std::vector<ZEQModelAttribute>> zorbelAttributes{};
   std::vector<std::string> extensions{};                // GetExtensions (type ids), in order
   std::vector<std::string> autoDeploymentExtensions{};  // also listed by GetExtensions,
                                                         // left out by _excludeAutoDepExt
-  std::string dictType{};                               // dictionary type of this type ("" none)
-  bool adapter = true;                                  // has an adapter view
+  // GetExtensions in this order; absent: extensions, then
+  // autoDeploymentExtensions
+  std::optional<std::vector<std::string>> allExtensions{};
+  std::string dictType{};  // dictionary type of this type ("" none)
+  bool adapter = true;     // has an adapter view (IID_ZEQIAdpType, GetAdpTypeFromPLMType)
+  // has an extension adapter view (IID_ZEQIAdpExtType); absent: when it has
+  // an adapter view and some type lists it among its extensions
+  std::optional<bool> extensionAdapter{};
+  bool typeIdNamesFail = false;  // GetNames of its ZEQPLMTypeId fails with E_FAIL
 };
 
 struct ZEQModelDictType {
@@ -54,6 +65,9 @@ struct ZEQModelDictType {
   // core name of its platform type (flag 0 or 1)
   std::vector<std::string> secondaryTypes{};
   std::vector<std::string> autoDeploymentTypes{};  // ListAutomaticDeploymentTypes
+  // IsaSortOf names beside the type's own and its ancestors' names (a core
+  // type name, "BusinessType", ...); inherited by the types below it
+  std::vector<std::string> sortOf{};
 };
 
 struct ZEQModelEnvironment {
@@ -66,6 +80,8 @@ struct ZEQModelEnvironment {
   // GetUsableExtensions: type id -> extension type ids; a type absent here
   // gets its GetExtensions list
   std::map<std::string, std::vector<std::string>> usableExtensions{};
+  bool findable = true;  // FindEnvironment finds it (for a repository that lists it)
+  bool gettable = true;  // GetEnvironment finds it
 };
 
 struct ZEQModelProvider {
@@ -93,6 +109,10 @@ struct ZEQModel {
   std::vector<ZEQModelType> types{};
   std::vector<ZEQModelDictType> dictTypes{};
   std::vector<std::string> packages{};  // ListAllPackages (Unicode package names)
+  // ListAllSearchableTypes in this order (dictionary type names), whatever
+  // their searchable flags; absent: the searchable dictionary types in model
+  // order
+  std::optional<std::vector<std::string>> searchableTypes{};
 
   // Short builders for tests; each returns the entry added.
   ZEQModelType& AddType(ZEQModelType iType) { return types.emplace_back(std::move(iType)); }

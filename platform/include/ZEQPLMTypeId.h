@@ -6,6 +6,10 @@
 
 #include "ZEQString.h"
 
+namespace zeq_metadata {
+class PLMType;
+}
+
 class ZEQPLATFORM_API ZEQPLMTypeId {
  public:
   ZEQPLMTypeId() = default;
@@ -28,6 +32,9 @@ class ZEQPLATFORM_API ZEQPLMTypeId {
   ZEQString _CoreTypeName;
   ZEQString _ModelerName;
   ZEQString _CustoName;
+  // Set by the stand-in for a type whose model says GetNames fails.
+  bool _NamesFail = false;
+  friend class zeq_metadata::PLMType;
 };
 
 #endif

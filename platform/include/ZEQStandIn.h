@@ -38,6 +38,8 @@
 #include "ZEQModel.h"
 #include "ZEQTypes.h"
 
+class ZEQPLMAttribute;
+
 struct ZEQFault {
   std::string operation{};
   enum class Action { Fail, Empty } action = Action::Fail;
@@ -57,11 +59,26 @@ class ZEQPLATFORM_API ZEQStandIn {
   static void SetJournal(bool iOn);
   static std::vector<std::string> Journal();
   static void ClearJournal();
-  // Number of journal entries whose operation is iOperation.
+  // Number of journal entries whose operation is iOperation; -1, with a
+  // line on standard error, for a name that is not an operation.
   static int CallCount(const std::string& iOperation);
 
-  static void AddFault(ZEQFault iFault);
+  // The names of every platform operation, sorted: the names the journal,
+  // the fault rules and CallCount use.
+  static const std::vector<std::string>& OperationNames();
+  static bool IsOperation(const std::string& iName);
+
+  // Arms a fault rule. A rule whose operation is not in OperationNames is
+  // refused: false, the reason in *oError when given, and a line on
+  // standard error (a misspelt rule would otherwise test nothing).
+  static bool AddFault(ZEQFault iFault, std::string* oError = nullptr);
   static void ClearFaults();
+
+  // Stand-in only, not a platform call: the identifier of the type whose
+  // listing (ListAttributes or ListAttributesForZorbel) handed out
+  // iAttribute. False for null and for an attribute the stand-in did not
+  // make.
+  static bool AttributeListedBy(const ZEQPLMAttribute* iAttribute, std::string& oTypeId);
 
   // Switches of the typing modes, each on its own (they start from the
   // model's values at Install).

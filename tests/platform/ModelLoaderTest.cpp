@@ -74,6 +74,20 @@ TEST(ModelLoaderTest, BadFilesGiveOneLineNamingTheFileAndThePlace) {
        R"({"dictTypes": [{"name": "A", "parent": "B"}, {"name": "B", "parent": "C"},
                          {"name": "C", "parent": "A"}]})",
        ": /dictTypes/0/parent: parent chain of \"A\" loops back to it"},
+      {"environment flag", R"({"environments": [{"id": "E", "findable": 0}]})",
+       ": /environments/0/findable: expected true or false"},
+      {"empty sort name", R"({"dictTypes": [{"name": "D", "sortOf": ["BusinessType", ""]}]})",
+       ": /dictTypes/0/sortOf/1: expected a non-empty name"},
+      {"undefined type in the full extension order",
+       R"({"types": [{"id": "T", "allExtensions": ["T", "Nope"]}]})",
+       ": /types/0/allExtensions/1: undefined type \"Nope\""},
+      {"undefined searchable type", R"({"searchableTypes": ["Nope"]})",
+       ": /searchableTypes/0: undefined dictionary type \"Nope\""},
+      {"unknown key of a new typing attribute",
+       R"({"types": [{"id": "T", "zorbelAttributes": [{"colour": 1}]}]})",
+       ": /types/0/zorbelAttributes/0/colour: unknown key"},
+      {"extension view flag", R"({"types": [{"id": "T", "extensionAdapter": "yes"}]})",
+       ": /types/0/extensionAdapter: expected true or false"},
   };
   for (const BadFile& row : cases) {
     SCOPED_TRACE(row.what);

@@ -103,7 +103,7 @@ TEST_F(StandInJournalTest, RecordsEachCallOnceWithItsArguments) {
   };
   EXPECT_EQ(ZEQStandIn::Journal(), expected);
   EXPECT_EQ(ZEQStandIn::CallCount("ZEQPLMBaseObject::GetId"), 3);
-  EXPECT_EQ(ZEQStandIn::CallCount("ZEQPLMBaseObject"), 0);
+  EXPECT_EQ(ZEQStandIn::CallCount("ZEQPLMBaseObject"), -1);  // not an operation name
 
   ZEQStandIn::ClearJournal();
   ZEQStandIn::SetJournal(false);

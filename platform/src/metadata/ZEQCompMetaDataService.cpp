@@ -68,7 +68,9 @@ HRESULT CompMetaDataService::FindEnvironment(const ZEQString& iName,
   if (!outcome.Proceed()) return outcome.hr;
   const std::string& provider = ProviderOf(iRepository);
   for (int environment : _pSnapshot->FindEnvironments(iName.View())) {
-    if (!ListedFor(environment, provider)) continue;
+    if (!ListedFor(environment, provider) || !_pSnapshot->EnvironmentAt(environment).findable) {
+      continue;
+    }
     oEnvironment = PLMEnvironment::Create(_pSnapshot, environment);
     return oEnvironment ? S_OK : E_OUTOFMEMORY;
   }
@@ -82,16 +84,17 @@ HRESULT CompMetaDataService::GetEnvironment(const ZEQString& iName,
   auto outcome = ZEQEnterCall("ZEQIPLMCompMetaDataService::GetEnvironment", iName,
                               zeq_internal::Lazy([&] { return RepositoryText(iRepository); }));
   if (!outcome.Proceed()) return outcome.hr;
-  const std::vector<int>& candidates = _pSnapshot->FindEnvironments(iName.View());
-  if (candidates.empty()) return E_FAIL;
   // The repository's own environment first, then any other.
-  int chosen = candidates.front();
+  int chosen = -1;
   const std::string& provider = ProviderOf(iRepository);
-  for (int environment : candidates) {
+  for (int environment : _pSnapshot->FindEnvironments(iName.View())) {
+    if (!_pSnapshot->EnvironmentAt(environment).gettable) continue;
+    if (chosen < 0) chosen = environment;
     if (!ListedFor(environment, provider)) continue;
     chosen = environment;
     break;
   }
+  if (chosen < 0) return E_FAIL;
   oEnvironment = PLMEnvironment::Create(_pSnapshot, chosen);
   return oEnvironment ? S_OK : E_OUTOFMEMORY;
 }

@@ -56,6 +56,13 @@ int FindLateNameEntry(const ZEQModelSnapshot& iSnapshot, const ZEQUnicodeString&
   return iSnapshot.FindDictType(NarrowForLookup(iName));
 }
 
+bool IsListedSort(const ZEQModelDictType& iType, std::string_view iName) {
+  for (const std::string& sort : iType.sortOf) {
+    if (iName == sort) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 namespace zeq_metadata {
@@ -231,7 +238,7 @@ HRESULT ZEQTykTypeProtectedServices::IsaSortOf(const ZEQIType_var& iType,
   const std::string_view wanted = iTypeName.View();
   for (int type = entry.index; type >= 0 && steps > 0; --steps) {
     const ZEQModelSnapshot::DictType& links = entry.snapshot->DictTypeLinks(type);
-    if (wanted == links.cName) {
+    if (wanted == links.cName || IsListedSort(entry.snapshot->DictTypeAt(type), wanted)) {
       oIsSortOf = 1;
       break;
     }

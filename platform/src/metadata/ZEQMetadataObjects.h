@@ -64,21 +64,28 @@ class PLMType final : public ZEQPLMType {
 
 class PLMAttribute final : public ZEQPLMAttribute {
  public:
-  static ZEQPLMAttribute* Create(const ZEQSnapshotPtr& iSnapshot, int iType, int iAttribute);
+  // iZorbel: an entry of the type's zorbelAttributes rather than its
+  // attributes.
+  static ZEQPLMAttribute* Create(const ZEQSnapshotPtr& iSnapshot, int iType, int iAttribute,
+                                 bool iZorbel);
 
   HRESULT GetId(ZEQString& oId) const override;
   HRESULT GetId(ZEQString** oId) const override;
   ZEQMetaClass* GetMetaObject() const override;
 
+  // The type whose listing handed it out.
+  const std::string& ListingTypeId() const { return _pSnapshot->TypeAt(_Type).id; }
+
  private:
-  PLMAttribute(const ZEQSnapshotPtr& iSnapshot, int iType, int iAttribute)
-      : _pSnapshot(iSnapshot), _Type(iType), _Attribute(iAttribute) {}
+  PLMAttribute(const ZEQSnapshotPtr& iSnapshot, int iType, int iAttribute, bool iZorbel)
+      : _pSnapshot(iSnapshot), _Type(iType), _Attribute(iAttribute), _Zorbel(iZorbel) {}
   ~PLMAttribute() override = default;
   const std::string& Id() const;
 
   ZEQSnapshotPtr _pSnapshot;
   int _Type;
   int _Attribute;
+  bool _Zorbel;
 };
 
 class PLMEnvironment final : public ZEQPLMEnvironment {
@@ -240,8 +247,11 @@ void AppendDictTypes(const ZEQSnapshotPtr& iSnapshot, const std::vector<int>& iP
                      ZEQListValZEQIType_var& oTypes);
 // A new list of the type's attributes under iMask, or null when memory runs
 // out.
-ZEQListPtrZEQPLMAttribute* NewAttributeList(const ZEQSnapshotPtr& iSnapshot, int iType,
-                                            short iMask);
+// iZorbel: the list of ListAttributesForZorbel.
+ZEQListPtrZEQPLMAttribute* NewAttributeList(const ZEQSnapshotPtr& iSnapshot, int iType, short iMask,
+                                            bool iZorbel);
+// The attribute entries of a type for one listing.
+const std::vector<ZEQModelAttribute>& AttributesOf(const ZEQModelType& iType, bool iZorbel);
 
 }  // namespace zeq_metadata
 

@@ -124,14 +124,18 @@ void AppendDictTypes(const ZEQSnapshotPtr& iSnapshot, const std::vector<int>& iP
   for (int position : iPositions) oTypes.Append(DictType::CreateVar(iSnapshot, position));
 }
 
-ZEQListPtrZEQPLMAttribute* NewAttributeList(const ZEQSnapshotPtr& iSnapshot, int iType,
-                                            short iMask) {
-  const auto& attributes = iSnapshot->TypeAt(iType).attributes;
+const std::vector<ZEQModelAttribute>& AttributesOf(const ZEQModelType& iType, bool iZorbel) {
+  return iZorbel && iType.zorbelAttributes ? *iType.zorbelAttributes : iType.attributes;
+}
+
+ZEQListPtrZEQPLMAttribute* NewAttributeList(const ZEQSnapshotPtr& iSnapshot, int iType, short iMask,
+                                            bool iZorbel) {
+  const auto& attributes = AttributesOf(iSnapshot->TypeAt(iType), iZorbel);
   auto* list = new (std::nothrow) ZEQListPtrZEQPLMAttribute(static_cast<int>(attributes.size()));
   if (list == nullptr) return nullptr;
   for (std::size_t i = 0; i < attributes.size(); ++i) {
     if ((attributes[i].mask & iMask) == 0) continue;
-    list->Append(PLMAttribute::Create(iSnapshot, iType, static_cast<int>(i)));
+    list->Append(PLMAttribute::Create(iSnapshot, iType, static_cast<int>(i), iZorbel));
   }
   return list;
 }

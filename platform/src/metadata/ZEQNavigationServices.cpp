@@ -34,7 +34,7 @@ std::unordered_set<std::string> TextSet(const ZEQListValZEQUnicodeString& iList)
 }
 
 HRESULT ListAttributesOf(const char* iOperation, ZEQPLMType* iType, short iMask,
-                         ZEQListPtrZEQPLMAttribute** oList) {
+                         ZEQListPtrZEQPLMAttribute** oList, bool iZorbel) {
   if (oList == nullptr) return E_INVALIDARG;
   *oList = nullptr;
   auto outcome =
@@ -47,7 +47,7 @@ HRESULT ListAttributesOf(const char* iOperation, ZEQPLMType* iType, short iMask,
   if (iType == nullptr) return E_INVALIDARG;
   EntryRef entry = ResolveType(iType);
   if (!entry) return E_FAIL;
-  *oList = zeq_metadata::NewAttributeList(entry.snapshot, entry.index, iMask);
+  *oList = zeq_metadata::NewAttributeList(entry.snapshot, entry.index, iMask, iZorbel);
   return *oList ? S_OK : E_OUTOFMEMORY;
 }
 
@@ -109,9 +109,8 @@ HRESULT ZEQLRXNavMetadataServices::GetExtensions(ZEQPLMType* iType,
   if (iType == nullptr) return E_INVALIDARG;
   EntryRef entry = ResolveType(iType);
   if (!entry) return E_FAIL;
-  const auto& links = entry.snapshot->TypeLinks(entry.index);
-  zeq_metadata::AppendTypes(entry.snapshot, links.extensions, oExtensions);
-  zeq_metadata::AppendTypes(entry.snapshot, links.autoDeploymentExtensions, oExtensions);
+  zeq_metadata::AppendTypes(entry.snapshot, entry.snapshot->TypeLinks(entry.index).allExtensions,
+                            oExtensions);
   return S_OK;
 }
 
@@ -175,8 +174,8 @@ HRESULT ZEQLRXNavMetadataServices::GetTypesFromModeler(const ZEQString& iModeler
 
 HRESULT ZEQLRXNavMetadataServices::ListAttributesForZorbel(ZEQPLMType* iType, short iMask,
                                                            ZEQListPtrZEQPLMAttribute** oList) {
-  return ListAttributesOf("ZEQLRXNavMetadataServices::ListAttributesForZorbel", iType, iMask,
-                          oList);
+  return ListAttributesOf("ZEQLRXNavMetadataServices::ListAttributesForZorbel", iType, iMask, oList,
+                          true);
 }
 
 HRESULT ZEQLRXNavMetadataServices::ListSecondaryTypes(const ZEQIType_var& iType,
@@ -244,11 +243,9 @@ HRESULT ZEQLRXNavMetadataServices::ListAllSearchableTypes(
   if (!snapshot) return E_FAIL;
   bool all = iPackages.Size() == 0;
   std::unordered_set<std::string> packages = TextSet(iPackages);
-  const auto& dictTypes = snapshot->Model().dictTypes;
-  for (std::size_t i = 0; i < dictTypes.size(); ++i) {
-    if (!dictTypes[i].searchable) continue;
-    if (!all && packages.count(dictTypes[i].package) == 0) continue;
-    oTypes.Append(zeq_metadata::DictType::CreateVar(snapshot, static_cast<int>(i)));
+  for (int type : snapshot->SearchableTypes()) {
+    if (!all && (type < 0 || packages.count(snapshot->DictTypeAt(type).package) == 0)) continue;
+    oTypes.Append(zeq_metadata::DictType::CreateVar(snapshot, type));
   }
   return S_OK;
 }

@@ -90,6 +90,7 @@ HRESULT PLMType::GetTypeId(ZEQPLMTypeId* oTypeId) const {
   }
   const ZEQModelSnapshot::Type& links = _pSnapshot->TypeLinks(_Index);
   oTypeId->Assign(links.Core(), links.Modeler(), links.Custo());
+  oTypeId->_NamesFail = Entry().typeIdNamesFail;
   return S_OK;
 }
 
@@ -111,7 +112,7 @@ HRESULT PLMType::ListAttributes(short iMask, ZEQListPtrZEQPLMAttribute** oList) 
   if (outcome.Empty()) {
     *oList = new (std::nothrow) ZEQListPtrZEQPLMAttribute();
   } else {
-    *oList = NewAttributeList(_pSnapshot, _Index, iMask);
+    *oList = NewAttributeList(_pSnapshot, _Index, iMask, false);
   }
   return *oList ? S_OK : E_OUTOFMEMORY;
 }
@@ -127,9 +128,8 @@ HRESULT PLMType::QueryInterface(const IID& iIID, void** oObject) {
   *oObject = nullptr;
   auto outcome = ZEQEnterCall("ZEQPLMType::QueryInterface", Entry().id, IIDText(iIID));
   if (!outcome.Proceed()) return outcome.hr;
-  bool extension = _pSnapshot->TypeLinks(_Index).isExtension;
   if (iIID == IID_ZEQIAdpExtType) {
-    if (!Entry().adapter || !extension) return E_NOINTERFACE;
+    if (!_pSnapshot->TypeLinks(_Index).hasExtensionView) return E_NOINTERFACE;
     *oObject = AdpExtType::Create(_pSnapshot, _Index);
     return *oObject ? S_OK : E_OUTOFMEMORY;
   }
@@ -145,13 +145,14 @@ ZEQMetaClass* PLMType::GetMetaObject() const { return MetaPLMType(); }
 
 // PLMAttribute
 
-ZEQPLMAttribute* PLMAttribute::Create(const ZEQSnapshotPtr& iSnapshot, int iType, int iAttribute) {
+ZEQPLMAttribute* PLMAttribute::Create(const ZEQSnapshotPtr& iSnapshot, int iType, int iAttribute,
+                                      bool iZorbel) {
   if (!iSnapshot || iType < 0 || iAttribute < 0) return nullptr;
-  return new (std::nothrow) PLMAttribute(iSnapshot, iType, iAttribute);
+  return new (std::nothrow) PLMAttribute(iSnapshot, iType, iAttribute, iZorbel);
 }
 
 const std::string& PLMAttribute::Id() const {
-  return _pSnapshot->TypeAt(_Type).attributes[static_cast<std::size_t>(_Attribute)].id;
+  return AttributesOf(_pSnapshot->TypeAt(_Type), _Zorbel)[static_cast<std::size_t>(_Attribute)].id;
 }
 
 HRESULT PLMAttribute::GetId(ZEQString& oId) const { return GetIdCall(Id(), oId); }
@@ -322,10 +323,31 @@ void ZEQPLMTypeId::Assign(std::string_view iCoreTypeName, std::string_view iMode
   _CoreTypeName.Assign(iCoreTypeName);
   _ModelerName.Assign(iModelerName);
   _CustoName.Assign(iCustoName);
+  _NamesFail = false;
 }
+
+namespace {
+
+std::string TypeIdText(const ZEQPLMTypeId& iTypeId) {
+  return iTypeId.GetCoreTypeName().Std() + "/" + iTypeId.GetModelerName().Std() + "/" +
+         iTypeId.GetCustoName().Std();
+}
+
+}  // namespace
 
 HRESULT ZEQPLMTypeId::GetNames(ZEQString& oCustoName, ZEQString& oModelerName,
                                ZEQString& oCoreTypeName) const {
+  auto outcome =
+      ZEQEnterCall("ZEQPLMTypeId::GetNames", zeq_internal::Lazy([&] { return TypeIdText(*this); }));
+  if (outcome.Fail() || (outcome.Proceed() && _NamesFail)) {
+    return outcome.Fail() ? outcome.hr : E_FAIL;
+  }
+  if (outcome.Empty()) {
+    oCustoName = ZEQString();
+    oModelerName = ZEQString();
+    oCoreTypeName = ZEQString();
+    return S_OK;
+  }
   oCustoName = _CustoName;
   oModelerName = _ModelerName;
   oCoreTypeName = _CoreTypeName;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <unordered_map>
 #include <unordered_set>
@@ -134,6 +135,12 @@ class Reader {
   // A list of references; "" stands for a null entry.
   bool ReadReferences(const Json& iValue, const std::string& iPointer, Kind iKind,
                       std::vector<std::string>& oNames);
+  bool ReadOptionalReferences(const Json& iValue, const std::string& iPointer, Kind iKind,
+                              std::optional<std::vector<std::string>>& oNames) {
+    return ReadReferences(iValue, iPointer, iKind, oNames.emplace());
+  }
+  bool ReadSortNames(const Json& iValue, const std::string& iPointer,
+                     std::vector<std::string>& oNames);
   void Refer(const std::string& iPointer, Kind iKind, const std::string& iName) {
     if (!iName.empty()) _References.push_back({iPointer, iKind, iName});
   }
@@ -213,6 +220,16 @@ bool Reader::ReadReferences(const Json& iValue, const std::string& iPointer, Kin
   return true;
 }
 
+// Free names, not references: a sort may be a name no entry defines.
+bool Reader::ReadSortNames(const Json& iValue, const std::string& iPointer,
+                           std::vector<std::string>& oNames) {
+  if (!ReadStrings(iValue, iPointer, oNames)) return false;
+  for (std::size_t i = 0; i < oNames.size(); ++i) {
+    if (oNames[i].empty()) return Fail(At(iPointer, i), "expected a non-empty name");
+  }
+  return true;
+}
+
 bool Reader::ReadDirectories(const Json& iValue, const std::string& iPointer,
                              std::vector<std::string>& oDirectories) {
   if (!ReadStrings(iValue, iPointer, oDirectories)) return false;
@@ -276,6 +293,8 @@ bool Reader::ReadModel(const Json& iRoot, ZEQModel& oModel) {
       ok = ReadEntries(value, pointer, oModel.dictTypes, &Reader::ReadDictType);
     } else if (key == "packages") {
       ok = ReadStrings(value, pointer, oModel.packages);
+    } else if (key == "searchableTypes") {
+      ok = ReadOptionalReferences(value, pointer, Kind::DictType, oModel.searchableTypes);
     } else {
       ok = Unknown("", key);
     }
@@ -324,6 +343,10 @@ bool Reader::ReadEnvironment(const Json& iValue, const std::string& iPointer,
       ok = ReadUsableTypes(value, pointer, oEnvironment);
     } else if (key == "usableExtensions") {
       ok = ReadUsableExtensions(value, pointer, oEnvironment);
+    } else if (key == "findable") {
+      ok = ReadBool(value, pointer, oEnvironment.findable);
+    } else if (key == "gettable") {
+      ok = ReadBool(value, pointer, oEnvironment.gettable);
     } else {
       ok = Unknown(iPointer, key);
     }
@@ -433,6 +456,10 @@ bool Reader::ReadType(const Json& iValue, const std::string& iPointer, ZEQModelT
       }
     } else if (key == "attributes") {
       ok = ReadEntries(value, pointer, oType.attributes, &Reader::ReadAttribute);
+    } else if (key == "zorbelAttributes") {
+      ok = ReadEntries(value, pointer, oType.zorbelAttributes.emplace(), &Reader::ReadAttribute);
+    } else if (key == "allExtensions") {
+      ok = ReadOptionalReferences(value, pointer, Kind::Type, oType.allExtensions);
     } else if (key == "extensions") {
       ok = ReadReferences(value, pointer, Kind::Type, oType.extensions);
     } else if (key == "autoDeploymentExtensions") {
@@ -442,6 +469,10 @@ bool Reader::ReadType(const Json& iValue, const std::string& iPointer, ZEQModelT
       Refer(pointer, Kind::DictType, oType.dictType);
     } else if (key == "adapter") {
       ok = ReadBool(value, pointer, oType.adapter);
+    } else if (key == "extensionAdapter") {
+      ok = ReadBool(value, pointer, oType.extensionAdapter.emplace());
+    } else if (key == "typeIdNamesFail") {
+      ok = ReadBool(value, pointer, oType.typeIdNamesFail);
     } else {
       ok = Unknown(iPointer, key);
     }
@@ -524,6 +555,8 @@ bool Reader::ReadDictType(const Json& iValue, const std::string& iPointer,
       ok = ReadReferences(value, pointer, Kind::DictType, oType.secondaryTypes);
     } else if (key == "autoDeploymentTypes") {
       ok = ReadReferences(value, pointer, Kind::DictType, oType.autoDeploymentTypes);
+    } else if (key == "sortOf") {
+      ok = ReadSortNames(value, pointer, oType.sortOf);
     } else {
       ok = Unknown(iPointer, key);
     }

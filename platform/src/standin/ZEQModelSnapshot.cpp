@@ -111,13 +111,28 @@ void ZEQModelSnapshot::Index() {
     links.coreSize = static_cast<std::uint32_t>(type.core.size());
     links.modelerSize = static_cast<std::uint32_t>(type.modeler.size());
   }
+  for (std::size_t i = 0; i < types.size(); ++i) {
+    Type& links = _Types[i];
+    if (types[i].allExtensions) {
+      links.allExtensions = Resolve(*types[i].allExtensions, findType);
+    } else {
+      links.allExtensions = links.extensions;
+      links.allExtensions.insert(links.allExtensions.end(), links.autoDeploymentExtensions.begin(),
+                                 links.autoDeploymentExtensions.end());
+    }
+  }
+  // Each type on its own: only the types that some list names are extensions.
   for (const Type& links : _Types) {
-    for (int extension : links.extensions) {
-      if (extension >= 0) _Types[Slot(extension)].isExtension = true;
+    for (const std::vector<int>* list :
+         {&links.extensions, &links.autoDeploymentExtensions, &links.allExtensions}) {
+      for (int extension : *list) {
+        if (extension >= 0) _Types[Slot(extension)].isExtension = true;
+      }
     }
-    for (int extension : links.autoDeploymentExtensions) {
-      if (extension >= 0) _Types[Slot(extension)].isExtension = true;
-    }
+  }
+  for (std::size_t i = 0; i < types.size(); ++i) {
+    _Types[i].hasExtensionView =
+        types[i].extensionAdapter.value_or(types[i].adapter && _Types[i].isExtension);
   }
 
   _DictTypes.resize(dictTypes.size());
@@ -156,6 +171,14 @@ void ZEQModelSnapshot::Index() {
   _ProviderDirectories16.reserve(_Model.providers.size());
   for (const ZEQModelProvider& provider : _Model.providers) {
     _ProviderDirectories16.push_back(Wide(provider.visibilityDirectories));
+  }
+
+  if (_Model.searchableTypes) {
+    _SearchableTypes = Resolve(*_Model.searchableTypes, findDictType);
+  } else {
+    for (std::size_t i = 0; i < dictTypes.size(); ++i) {
+      if (dictTypes[i].searchable) _SearchableTypes.push_back(static_cast<int>(i));
+    }
   }
 
   _Modelers.resize(_Model.modelers.size());

@@ -41,8 +41,10 @@ class ZEQModelSnapshot {
   struct Type {
     std::vector<int> extensions;
     std::vector<int> autoDeploymentExtensions;
+    std::vector<int> allExtensions;  // what GetExtensions lists, in order
     int dictType = -1;
-    bool isExtension = false;  // listed among the extensions of some type
+    bool isExtension = false;       // listed among the extensions of some type
+    bool hasExtensionView = false;  // answers IID_ZEQIAdpExtType
     // The identifier and the core, modeler and customization names, one
     // after the other in one buffer: the calls that copy them (GetId,
     // GetTypeId) then read one place in memory instead of four.
@@ -93,6 +95,8 @@ class ZEQModelSnapshot {
   }
   const Environment& EnvironmentLinks(int iIndex) const { return _Environments[Slot(iIndex)]; }
   const Modeler& ModelerLinks(int iIndex) const { return _Modelers[Slot(iIndex)]; }
+  // What ListAllSearchableTypes lists, in order, before the package filter.
+  const std::vector<int>& SearchableTypes() const { return _SearchableTypes; }
   const ZEQUnicodeString& ConnectedProvider16() const { return _ConnectedProvider16; }
   // The visibility directories of the provider at iProvider (-1: the model's).
   const std::vector<ZEQUnicodeString>& VisibilityDirectories16(int iProvider) const {
@@ -123,6 +127,7 @@ class ZEQModelSnapshot {
   std::vector<DictType> _DictTypes;
   std::vector<Environment> _Environments;
   std::vector<Modeler> _Modelers;
+  std::vector<int> _SearchableTypes;
   ZEQUnicodeString _ConnectedProvider16;
   std::vector<ZEQUnicodeString> _VisibilityDirectories16;
   std::vector<std::vector<ZEQUnicodeString>> _ProviderDirectories16;

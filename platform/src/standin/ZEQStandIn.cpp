@@ -1,12 +1,15 @@
 #include "ZEQStandIn.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <typeinfo>
 #include <utility>
 
 #include "ZEQCallHook.h"
 #include "ZEQModelLoader.h"
+#include "metadata/ZEQMetadataObjects.h"
 #include "standin/ZEQStandInState.h"
 
 namespace zeq_internal {
@@ -40,6 +43,74 @@ struct State {
   ZEQFault::Action failAction = ZEQFault::Action::Fail;
   HRESULT failHr = E_FAIL;
 };
+
+// Every name a platform operation gives ZEQEnterCall, sorted; the table
+// test over the operations keeps it complete.
+const std::vector<std::string>& Operations() {
+  static const std::vector<std::string> s_Operations = {
+      "ZEQGetEnv",
+      "ZEQGlobalFunctions::GetTypeDictionary",
+      "ZEQIAdpType::GetTypeName",
+      "ZEQIPLMCompMetaDataService::FindEnvironment",
+      "ZEQIPLMCompMetaDataService::GetEnvironment",
+      "ZEQIPLMCompMetaDataService::GetPLMTypeFromId",
+      "ZEQIPLMCompMetaDataService::ListEnvironments",
+      "ZEQIPLMCompMetaDataService::ListModelers",
+      "ZEQIType::GetParentType",
+      "ZEQIType::GetTypeName",
+      "ZEQIType::ListRelatedTypes",
+      "ZEQITypeDictionary::ListTypesInPackages",
+      "ZEQITypeDictionaryInternal::CollectRelatedTypes",
+      "ZEQLRXNavConnectionServices::GetConnectedProvider",
+      "ZEQLRXNavConnectionServices::IsConnected",
+      "ZEQLRXNavDeploymentServices::GetExtensions_excludeAutoDepExt",
+      "ZEQLRXNavDeploymentServices::ListAutomaticDeploymentTypes",
+      "ZEQLRXNavMetadataServices::GetDctTypeFromPLMType",
+      "ZEQLRXNavMetadataServices::GetDctTypeFromType",
+      "ZEQLRXNavMetadataServices::GetExtensions",
+      "ZEQLRXNavMetadataServices::GetNLSAttName",
+      "ZEQLRXNavMetadataServices::GetNLSTypeName",
+      "ZEQLRXNavMetadataServices::GetPLMTypeFromDctType",
+      "ZEQLRXNavMetadataServices::GetTypesFromModeler",
+      "ZEQLRXNavMetadataServices::IsZorbelActivated",
+      "ZEQLRXNavMetadataServices::ListAllPackages",
+      "ZEQLRXNavMetadataServices::ListAllSearchableTypes",
+      "ZEQLRXNavMetadataServices::ListAttributesForZorbel",
+      "ZEQLRXNavMetadataServices::ListCustoSubTypes",
+      "ZEQLRXNavMetadataServices::ListSecondaryTypes",
+      "ZEQPLMBaseObject::GetId",
+      "ZEQPLMComponentServices::GetMetaDataService",
+      "ZEQPLMEnvironment::GetUsableExtensions",
+      "ZEQPLMEnvironment::GetUsableTypes",
+      "ZEQPLMEnvironment::ListUsableModelers",
+      "ZEQPLMSearchDirectoryServices::GetListOfTypesVisibilityDirectories",
+      "ZEQPLMType::GetAdpTypeFromPLMType",
+      "ZEQPLMType::GetCoreType",
+      "ZEQPLMType::GetPLMTypeFromAdpType",
+      "ZEQPLMType::GetTypeId",
+      "ZEQPLMType::IsVisible",
+      "ZEQPLMType::ListAttributes",
+      "ZEQPLMType::QueryInterface",
+      "ZEQPLMTypeH::GetIType",
+      "ZEQPLMTypeH::GetPLMType",
+      "ZEQPLMTypeId::GetNames",
+      "ZEQRscCatalog::BuildResource",
+      "ZEQRscCatalog::GetCatalogRsc",
+      "ZEQRscCatalog::LoadRscCatalog",
+      "ZEQRscCatalog::UnloadRscCatalog",
+      "ZEQTykPLMNavCustoAccessPublicServices::IsACustoType",
+      "ZEQTykTypeProtectedServices::GenerateNameFromLateType",
+      "ZEQZorbelLevel::NewTyping",
+  };
+  return s_Operations;
+}
+
+void Refuse(const std::string& iWhat, const std::string& iName, std::string* oError) {
+  std::string message = iWhat + ": unknown platform operation \"" + iName +
+                        "\" (ZEQStandIn::OperationNames lists them)";
+  std::fprintf(stderr, "ZEQStandIn::%s\n", message.c_str());
+  if (oError) *oError = std::move(message);
+}
 
 // Built on first use so that calls made by other libraries' static
 // initialisers find it ready.
@@ -209,14 +280,39 @@ std::vector<std::string> ZEQStandIn::Journal() {
 void ZEQStandIn::ClearJournal() { GetState().journal.clear(); }
 
 int ZEQStandIn::CallCount(const std::string& iOperation) {
+  if (!IsOperation(iOperation)) {
+    Refuse("CallCount", iOperation, nullptr);
+    return -1;
+  }
   int count = 0;
   for (const JournalEntry& entry : GetState().journal) count += entry.operation == iOperation;
   return count;
 }
 
-void ZEQStandIn::AddFault(ZEQFault iFault) {
+const std::vector<std::string>& ZEQStandIn::OperationNames() { return Operations(); }
+
+bool ZEQStandIn::IsOperation(const std::string& iName) {
+  return std::binary_search(Operations().begin(), Operations().end(), iName);
+}
+
+bool ZEQStandIn::AddFault(ZEQFault iFault, std::string* oError) {
+  if (!IsOperation(iFault.operation)) {
+    Refuse("AddFault", iFault.operation, oError);
+    return false;
+  }
   GetState().faults.push_back({std::move(iFault), 0});
   UpdateHook();
+  if (oError) oError->clear();
+  return true;
+}
+
+bool ZEQStandIn::AttributeListedBy(const ZEQPLMAttribute* iAttribute, std::string& oTypeId) {
+  oTypeId.clear();
+  if (iAttribute == nullptr || typeid(*iAttribute) != typeid(zeq_metadata::PLMAttribute)) {
+    return false;
+  }
+  oTypeId = static_cast<const zeq_metadata::PLMAttribute*>(iAttribute)->ListingTypeId();
+  return true;
 }
 
 void ZEQStandIn::ClearFaults() {

@@ -92,6 +92,9 @@ bool AddFault(ScriptCall& ioCall) {
   if (!ioCall.Arguments(2, 7)) return false;
   ZEQFault fault;
   fault.operation = ioCall.Text(0);
+  if (!ZEQStandIn::IsOperation(fault.operation)) {
+    return ioCall.Usage("unknown platform operation '" + fault.operation + "'");
+  }
   std::size_t form = 0;
   if (!ioCall.Form(1, {"fail", "empty"}, form)) return false;
   fault.action = form == 0 ? ZEQFault::Action::Fail : ZEQFault::Action::Empty;
