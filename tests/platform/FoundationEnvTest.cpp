@@ -46,16 +46,18 @@ TEST(FoundationEnv, GetEnvIsJournalledAndFaultable) {
   ZEQStandIn::Reset();
 }
 
-TEST(FoundationAssert, SmartAbendReportsCountsAndReturns) {
+TEST(FoundationAssert, SmartAbendRecordsWithoutPrintingAndReturns) {
   ZEQDWZAssert::ResetCount();
   testing::internal::CaptureStderr();
   ZEQDWZAssert::SmartAbend();
   ZEQDWZAssert::SmartAbend();
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "ZEQDWZAssert::SmartAbend raised\nZEQDWZAssert::SmartAbend raised\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(ZEQDWZAssert::CallCount(), 2);
+  EXPECT_EQ(ZEQDWZAssert::Recorded(),
+            std::vector<std::string>(2, "ZEQDWZAssert::SmartAbend raised"));
   ZEQDWZAssert::ResetCount();
   EXPECT_EQ(ZEQDWZAssert::CallCount(), 0);
+  EXPECT_TRUE(ZEQDWZAssert::Recorded().empty());
 }
 
 class Widget : public ZEQBaseUnknown {

@@ -7,6 +7,7 @@
 #include "output/OutputCheck.h"
 #include "output/Text.h"
 #include "output/ToolError.h"
+#include "output/Warnings.h"
 
 #ifndef ZEQIMM_VERSION
 #error "ZEQIMM_VERSION comes from the project's version (CMake)"
@@ -75,6 +76,8 @@ void CommandLine::AddSharedOptions() {
                     "Colour the human output: auto (a terminal, unless NO_COLOR is set and not "
                     "empty or TERM is dumb), always or never; default: auto")
         ->type_name("WHEN");
+    app->add_flag("--quiet", _Quiet,
+                  "Print no warnings (nor progress) on standard error; errors still are");
     app->add_flag_callback(
         "--version", [] { throw CLI::CallForVersion(); }, "Print the version and exit");
     // Stray arguments are reported by name, in the tool's words.
@@ -224,6 +227,7 @@ std::optional<int> CommandLine::Parse(const std::vector<std::string>& iArguments
                  "option '--color': " + Shown(_ColorText) + " is not one of auto, always, never");
   }
   Console::Choose(*choice);
+  Warnings::SetQuiet(_Quiet);
   return std::nullopt;
 }
 

@@ -57,6 +57,7 @@ class CommandLine {
   CLI::App _Tool;
   std::vector<Entry> _Commands;
   std::string _ColorText = "auto";
+  bool _Quiet = false;
   bool _SharedOptionsAdded = false;
 };
 

@@ -1,18 +1,31 @@
 #include "ZEQDWZAssert.h"
 
-#include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
-int g_AbendCount = 0;
+constexpr const char* kReport = "ZEQDWZAssert::SmartAbend raised";
+
+std::vector<std::string>& Reports() {
+  static std::vector<std::string> s_Reports;
+  return s_Reports;
+}
 
 }  // namespace
 
 void ZEQDWZAssert::SmartAbend() {
-  ++g_AbendCount;
-  std::fputs("ZEQDWZAssert::SmartAbend raised\n", stderr);
+  // Recorded, not printed: a program over the stand-in says in its own
+  // words what the assertion means.
+  try {
+    Reports().emplace_back(kReport);
+  } catch (...) {
+    // Out of memory: the report is lost, the caller goes on as it would.
+  }
 }
 
-int ZEQDWZAssert::CallCount() { return g_AbendCount; }
+int ZEQDWZAssert::CallCount() { return static_cast<int>(Reports().size()); }
 
-void ZEQDWZAssert::ResetCount() { g_AbendCount = 0; }
+std::vector<std::string> ZEQDWZAssert::Recorded() { return Reports(); }
+
+void ZEQDWZAssert::ResetCount() { Reports().clear(); }

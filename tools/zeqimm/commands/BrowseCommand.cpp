@@ -7,9 +7,11 @@
 #include "output/JsonDocument.h"
 #include "output/Text.h"
 #include "output/ToolError.h"
+#include "output/Warnings.h"
 #include "reading/JsonReports.h"
 #include "reading/MetadataTree.h"
 #include "reading/ModelSource.h"
+#include "reading/VisibilityWarnings.h"
 
 namespace zeqimm {
 
@@ -97,14 +99,19 @@ int BrowseCommand::Run() {
 
   MetadataTree tree;
   MetadataTreeReader reader(_Settings);
-  if (!reader.Read(_Environment, tree, error)) return ReportError(error);
+  VisibilityWarnings warnings(model, _Settings);
+  warnings.Watch();
+  bool read = reader.Read(_Environment, tree, error);
+  warnings.StopWatching();
+  if (!read) return ReportError(error);
+  warnings.Report();
+  // A failed write is reported once, by the command line, when the tool ends.
   if (_Json) {
-    // A failed write is reported once, by the command line, when the tool ends.
     JsonDocument::Write(std::cout, JsonReports::Browse(_ModelPath, _Settings, _Environment, tree));
-    return kExitOk;
+  } else {
+    PrintText(tree);
   }
-  PrintText(tree);
-  std::cout.flush();
+  Warnings::Print();
   return kExitOk;
 }
 

@@ -6,9 +6,11 @@
 #include "output/JsonDocument.h"
 #include "output/Text.h"
 #include "output/ToolError.h"
+#include "output/Warnings.h"
 #include "reading/JsonReports.h"
 #include "reading/ModelSource.h"
 #include "reading/TypeExplanation.h"
+#include "reading/VisibilityWarnings.h"
 
 namespace zeqimm {
 
@@ -102,7 +104,10 @@ int ExplainCommand::Run() {
     }
   }
 
+  VisibilityWarnings warnings(model, _Settings);
+  warnings.Begin();
   TypeExplainer explainer(model, _Settings);
+  explainer.NoteCallsIn(warnings);
   explainer.RunListings();
   std::vector<TypeExplanation> explanations;
   for (const std::string& name : _Types) {
@@ -114,14 +119,11 @@ int ExplainCommand::Run() {
     }
     explanations.push_back(std::move(explanation));
   }
-  if (_Json) {
-    if (!JsonDocument::Write(std::cout,
-                             JsonReports::Explain(_ModelPath, _Settings, explanations))) {
-      return ReportError("cannot write the output");
-    }
-    return kExitOk;
-  }
-  std::cout.flush();
+  warnings.Report();
+  // A failed write is reported once, by the command line, when the tool ends.
+  if (_Json)
+    JsonDocument::Write(std::cout, JsonReports::Explain(_ModelPath, _Settings, explanations));
+  Warnings::Print();
   return kExitOk;
 }
 

@@ -1,6 +1,7 @@
 #include "reading/JsonReports.h"
 
 #include "output/JsonDocument.h"
+#include "output/Warnings.h"
 #include "reading/MetadataTree.h"
 #include "reading/ScreenSettings.h"
 #include "reading/TypeExplanation.h"
@@ -96,6 +97,14 @@ Json ExplanationJson(const TypeExplanation& iExplanation) {
 
 }  // namespace
 
+Json JsonReports::WarningsJson() {
+  Json list = Json::array();
+  for (const Warning& warning : Warnings::All()) {
+    list.push_back({{"kind", warning.kind}, {"message", warning.message}});
+  }
+  return list;
+}
+
 Json JsonReports::Settings(const std::string& iModelPath, const ScreenSettings& iSettings) {
   Json settings;
   settings["model"] = TextOrNull(iModelPath);
@@ -124,6 +133,7 @@ Json JsonReports::Browse(const std::string& iModelPath, const ScreenSettings& iS
                             {"types", types}});
   }
   document["environments"] = environments;
+  document["warnings"] = WarningsJson();
   return document;
 }
 
@@ -135,6 +145,7 @@ Json JsonReports::Explain(const std::string& iModelPath, const ScreenSettings& i
     types.push_back(ExplanationJson(explanation));
   }
   document["types"] = types;
+  document["warnings"] = WarningsJson();
   return document;
 }
 

@@ -19,6 +19,11 @@ struct TypeExplanation;
 
 class JsonReports {
  public:
+  // The warnings collected so far (Warnings), as a document's "warnings".
+  // A program that builds several documents in one process clears
+  // Warnings between them.
+  static nlohmann::ordered_json WarningsJson();
+
   // The settings object of a document: the model file as given (null for
   // the bundled sample), then the screen settings.
   static nlohmann::ordered_json Settings(const std::string& iModelPath,

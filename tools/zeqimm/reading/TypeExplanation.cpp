@@ -19,6 +19,7 @@
 #include "reading/ModelSource.h"
 #include "reading/PlatformLookup.h"
 #include "reading/ScreenSettings.h"
+#include "reading/VisibilityWarnings.h"
 
 namespace zeqimm {
 
@@ -268,6 +269,7 @@ bool TypeExplainer::Explain(const std::string& iType, TypeExplanation& oExplanat
   handle.reset();
   if (plmType != nullptr) plmType->Release();
 
+  if (_pWarnings != nullptr) _pWarnings->Note(events);
   DecisionPath path(_Model);
   path.Read(events);
   explanation.steps = path.Steps();

@@ -20,6 +20,7 @@ namespace zeqimm {
 
 class ModelSource;
 class ScreenSettings;
+class VisibilityWarnings;
 
 struct TypeExplanation {
   std::string type, nls;
@@ -56,6 +57,9 @@ class TypeExplainer {
   // type.
   static bool Known(const ModelSource& iModel, const std::string& iType);
 
+  // Hands the calls of every check to ioWarnings.
+  void NoteCallsIn(VisibilityWarnings& ioWarnings) { _pWarnings = &ioWarnings; }
+
   // Runs the screen's listings in a fresh child process; call it once,
   // before the first Explain.
   void RunListings();
@@ -77,6 +81,7 @@ class TypeExplainer {
   const ModelSource& _Model;
   const ScreenSettings& _Settings;
   ListingVerdict _Verdict;
+  VisibilityWarnings* _pWarnings = nullptr;
 };
 
 }  // namespace zeqimm

@@ -1,0 +1,188 @@
+#include "reading/VisibilityWarnings.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "ZEQDWZAssert.h"
+#include "ZEQLRXNavConnectionServices.h"
+#include "ZEQRscCatalog.h"
+#include "ZEQStandIn.h"
+#include "ZEQTykTypeProtectedServices.h"
+#include "output/Text.h"
+#include "output/Warnings.h"
+#include "reading/ModelSource.h"
+#include "reading/ScreenSettings.h"
+
+namespace zeqimm {
+
+namespace {
+
+constexpr const char* kLoadCall = "ZEQRscCatalog::LoadRscCatalog(";
+constexpr const char* kTypeIdCall = "ZEQPLMType::GetTypeId(";
+constexpr const char* kLateNameCall = "ZEQTykTypeProtectedServices::GenerateNameFromLateType(";
+constexpr const char* kPrefix = "PLMVisibility_";
+
+// The classic check's base name: the customized name, else the modeler,
+// else the third name with blanks and dashes made underscores.
+std::string ClassicBase(const ZEQModelType& iType) {
+  if (!iType.custo.empty()) return iType.custo;
+  if (!iType.modeler.empty()) return iType.modeler;
+  std::string base = iType.core;
+  std::replace(base.begin(), base.end(), ' ', '_');
+  std::replace(base.begin(), base.end(), '-', '_');
+  return base;
+}
+
+std::string LateName(const std::string& iName) {
+  JournalPause pause;
+  ZEQUnicodeString late;
+  ZEQTykTypeProtectedServices::GenerateNameFromLateType(ZEQString(iName).ToUnicode(), late, 1);
+  return Utf8(late);
+}
+
+std::string TrimSlash(std::string iPath) {
+  while (iPath.size() > 1 && iPath.back() == '/') iPath.pop_back();
+  return iPath;
+}
+
+}  // namespace
+
+void VisibilityWarnings::Begin() { ZEQDWZAssert::ResetCount(); }
+
+void VisibilityWarnings::Watch() {
+  Begin();
+  ZEQStandIn::ClearJournal();
+  JournalPause::SetJournalOn(true);
+}
+
+void VisibilityWarnings::StopWatching() {
+  for (const std::string& entry : ZEQStandIn::Journal()) NoteCall(entry);
+  JournalPause::SetJournalOn(false);
+  ZEQStandIn::ClearJournal();
+}
+
+void VisibilityWarnings::Note(const std::vector<RecordedEvent>& iEvents) {
+  for (const RecordedEvent& event : iEvents) {
+    if (event.kind == RecordedEvent::Kind::Call) NoteCall(event.text);
+  }
+}
+
+// "ZEQRscCatalog::LoadRscCatalog(NAME, DIRECTORY)"; the directory is taken
+// after the last ", " (a catalog name may hold one, a directory rarely does).
+void VisibilityWarnings::NoteCall(const std::string& iEntry) {
+  // The subjects of the checks: a catalog name the library refuses leaves
+  // no load in the journal, only the type it was built for.
+  for (const char* call : {kTypeIdCall, kLateNameCall}) {
+    std::string prefix(call);
+    if (iEntry.compare(0, prefix.size(), prefix) != 0) continue;
+    std::size_t end = iEntry.find(call == kTypeIdCall ? ")" : ", ", prefix.size());
+    if (end == std::string::npos) return;
+    std::string subject = iEntry.substr(prefix.size(), end - prefix.size());
+    std::set<std::string>& subjects = call == kTypeIdCall ? _ClassicSubjects : _LateSubjects;
+    if (subjects.insert(subject).second) {
+      (call == kTypeIdCall ? _ClassicOrder : _LateOrder).push_back(subject);
+    }
+    return;
+  }
+  if (iEntry.compare(0, std::string(kLoadCall).size(), kLoadCall) != 0) return;
+  if (iEntry.empty() || iEntry.back() != ')') return;
+  std::string inside = iEntry.substr(std::string(kLoadCall).size(),
+                                     iEntry.size() - std::string(kLoadCall).size() - 1);
+  std::size_t comma = inside.rfind(", ");
+  if (comma == std::string::npos) return;
+  std::pair<std::string, std::string> load{inside.substr(0, comma), inside.substr(comma + 2)};
+  if (_Loads.insert(load).second) _LoadOrder.push_back(load);
+}
+
+void VisibilityWarnings::ReportProvider(int iAssertions) const {
+  std::string assertions = iAssertions == 0 ? ""
+                                            : " (the platform's assertion report was raised " +
+                                                  std::to_string(iAssertions) +
+                                                  (iAssertions == 1 ? " time" : " times") + ")";
+  const std::string& provider = _Settings.Provider();
+  unsigned char connected = 1;
+  if (!provider.empty()) {
+    JournalPause pause;
+    ZEQLRXNavConnectionServices::IsConnected(provider.c_str(), connected);
+  }
+  if (!connected) {
+    ZEQUnicodeString instead;
+    {
+      JournalPause pause;
+      ZEQLRXNavConnectionServices::GetConnectedProvider(instead);
+    }
+    std::string insteadName = Utf8(instead);
+    Warnings::Add("provider-not-connected",
+                  "provider " + provider +
+                      " is not connected: the library lists the environments of the " +
+                      (insteadName.empty() ? std::string("connected provider")
+                                           : "connected provider " + insteadName) +
+                      " instead, while the inherited visibility checks read the catalogs of " +
+                      provider + "'s directories" + assertions);
+    return;
+  }
+  if (iAssertions > 0) {
+    Warnings::Add("platform-assertion",
+                  "the platform's assertion report was raised " + std::to_string(iAssertions) +
+                      (iAssertions == 1 ? " time" : " times") +
+                      ": the library met a state it does not expect (such as a missing object) "
+                      "and went on; what it gave may be incomplete");
+  }
+}
+
+void VisibilityWarnings::ReportLoad(const std::string& iCatalog, const std::string& iDirectory,
+                                    std::set<std::string>& ioDirectories) const {
+  std::error_code failure;
+  if (iDirectory != "null" && !std::filesystem::is_directory(TrimSlash(iDirectory), failure)) {
+    std::string shown = _Model.Display(TrimSlash(iDirectory));
+    if (ioDirectories.insert(shown).second) {
+      Warnings::Add("directory-missing",
+                    "visibility directory " + shown + " does not exist: no catalog is found there");
+    }
+    return;
+  }
+  JournalPause pause;
+  ZEQRscCatalog catalog;
+  int loaded =
+      catalog.LoadRscCatalog(iCatalog.c_str(), iDirectory == "null" ? nullptr : iDirectory.c_str());
+  std::string error = ZEQRscCatalog::GetError();
+  ZEQRscCatalog::UnloadRscCatalog(iCatalog.c_str());
+  if (loaded >= 0) return;
+  if (!ZEQRscCatalog::IsSafeCatalogName(iCatalog.c_str())) {
+    Warnings::Add("catalog-name-refused",
+                  "catalog name " + Quote(iCatalog) +
+                      " refused as unsafe by the platform: the type it stands for is checked "
+                      "as if it had no catalog");
+    return;
+  }
+  Warnings::Add("catalog-not-loaded", "catalog " + iCatalog + " does not load (" +
+                                          _Model.DisplayMessage(error) +
+                                          "): it is skipped as if it were absent");
+}
+
+void VisibilityWarnings::ReportRefused(const std::string& iCatalog,
+                                       const std::string& iType) const {
+  if (ZEQRscCatalog::IsSafeCatalogName(iCatalog.c_str())) return;
+  Warnings::Add("catalog-name-refused",
+                "catalog name " + Quote(iCatalog) + " of the type " + iType +
+                    " is refused as unsafe: the library never looks for it, so the type is "
+                    "checked as if it had no catalog");
+}
+
+void VisibilityWarnings::Report() const {
+  ReportProvider(ZEQDWZAssert::CallCount());
+  for (const std::string& subject : _ClassicOrder) {
+    for (const ZEQModelType& type : _Model.Model().types) {
+      if (type.id == subject) ReportRefused(kPrefix + ClassicBase(type), subject);
+    }
+  }
+  for (const std::string& subject : _LateOrder) {
+    std::string late = LateName(subject);
+    if (!late.empty()) ReportRefused(kPrefix + late, subject);
+  }
+  std::set<std::string> directories;
+  for (const auto& [catalog, directory] : _LoadOrder) ReportLoad(catalog, directory, directories);
+}
+
+}  // namespace zeqimm
