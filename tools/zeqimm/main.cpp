@@ -7,6 +7,7 @@
 #include "CommandLine.h"
 #include "commands/BrowseCommand.h"
 #include "commands/CheckCatalogsCommand.h"
+#include "commands/DiffCommand.h"
 #include "commands/ExplainCommand.h"
 #include "script/ScriptRunner.h"
 #include "script/ScriptShell.h"
@@ -19,11 +20,13 @@ int main(int argc, char** argv) {
   zeqimm::BrowseCommand browse(line.Tool());
   zeqimm::ExplainCommand explain(line.Tool());
   zeqimm::CheckCatalogsCommand checkCatalogs(line.Tool());
+  zeqimm::DiffCommand diff(line.Tool());
   zeqimm::ScriptRunner run(line.Tool());
   zeqimm::ScriptShell shell(line.Tool());
   line.Add(browse);
   line.Add(explain);
   line.Add(checkCatalogs);
+  line.Add(diff);
   line.Add(run);
   line.Add(shell);
   return line.Run(std::vector<std::string>(argv + 1, argv + argc));

@@ -4,6 +4,7 @@
 #include "output/Warnings.h"
 #include "reading/MetadataTree.h"
 #include "reading/ScreenSettings.h"
+#include "reading/TreeComparison.h"
 #include "reading/TypeExplanation.h"
 
 namespace zeqimm {
@@ -146,6 +147,27 @@ Json JsonReports::Explain(const std::string& iModelPath, const ScreenSettings& i
   }
   document["types"] = types;
   document["warnings"] = WarningsJson();
+  return document;
+}
+
+Json JsonReports::Diff(const DiffState& iOld, const DiffState& iNew, const Json& iScreen,
+                       const TreeComparison& iComparison) {
+  Json settings;
+  settings["model"] = TextOrNull(iOld.model);
+  if (iScreen.is_object()) {
+    for (auto item = iScreen.begin(); item != iScreen.end(); ++item) settings[item.key()] = *item;
+  }
+  Json document = JsonDocument::Begin("diff", std::move(settings));
+  auto state = [](const DiffState& iState) {
+    return Json{{"model", TextOrNull(iState.model)},
+                {"catalogs", iState.catalogs},
+                {"providerKnown", iState.providerKnown}};
+  };
+  document["old"] = state(iOld);
+  document["new"] = state(iNew);
+  document["differences"] = iComparison.Count();
+  document["vanished"] = iComparison.SomethingVanished();
+  document["environments"] = iComparison.Json();
   return document;
 }
 

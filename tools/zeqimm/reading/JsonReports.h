@@ -14,8 +14,16 @@
 namespace zeqimm {
 
 class ScreenSettings;
+class TreeComparison;
 struct MetadataTree;
 struct TypeExplanation;
+
+// One of the two repository states that `diff` compares.
+struct DiffState {
+  std::string model;                  // the model file as given ("" : the bundled sample)
+  std::vector<std::string> catalogs;  // directories replacing the model's, as given
+  bool providerKnown = true;          // the model has the provider in context
+};
 
 class JsonReports {
  public:
@@ -38,6 +46,12 @@ class JsonReports {
   static nlohmann::ordered_json Explain(const std::string& iModelPath,
                                         const ScreenSettings& iSettings,
                                         const std::vector<TypeExplanation>& iExplanations);
+
+  // `diff`: iScreen is the screen settings' JSON (ScreenSettings::Json, as
+  // the state's own process resolved them).
+  static nlohmann::ordered_json Diff(const DiffState& iOld, const DiffState& iNew,
+                                     const nlohmann::ordered_json& iScreen,
+                                     const TreeComparison& iComparison);
 };
 
 }  // namespace zeqimm

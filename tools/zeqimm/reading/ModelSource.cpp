@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -81,6 +82,59 @@ void ModelSource::LoadEmpty() {
   std::error_code error;
   _Directory = fs::current_path(error).string();
   ZEQStandIn::Install(ZEQModel());
+}
+
+std::vector<std::string> ModelSource::VisibilityDirectories() const {
+  std::vector<std::string> directories;
+  auto add = [&directories](const std::vector<std::string>& iList) {
+    for (const std::string& directory : iList) {
+      if (std::find(directories.begin(), directories.end(), directory) == directories.end()) {
+        directories.push_back(directory);
+      }
+    }
+  };
+  add(_Model.visibilityDirectories);
+  for (const ZEQModelProvider& provider : _Model.providers) add(provider.visibilityDirectories);
+  return directories;
+}
+
+bool ModelSource::ReplaceVisibilityDirectories(const std::vector<std::string>& iDirectories,
+                                               std::string& oError) {
+  std::vector<std::string> current = VisibilityDirectories();
+  if (current.size() != iDirectories.size()) {
+    std::vector<std::string> shown;
+    for (const std::string& directory : current) shown.push_back(Display(directory));
+    std::string list;
+    for (const std::string& item : shown) list += (list.empty() ? "" : ", ") + item;
+    oError = "--catalogs gives " + std::to_string(iDirectories.size()) + " director" +
+             (iDirectories.size() == 1 ? "y" : "ies") + " but " + Display(_Path) + " has " +
+             std::to_string(current.size()) + (current.empty() ? "" : " (" + list + ")") +
+             ": give one for each, in that order";
+    return false;
+  }
+  std::vector<std::string> replacements;
+  for (const std::string& directory : iDirectories) {
+    std::error_code error;
+    if (!fs::is_directory(directory, error)) {
+      oError = "--catalogs: " + directory +
+               (fs::exists(directory, error) ? ": not a directory" : ": no such directory");
+      return false;
+    }
+    // Kept as given (relative to the working folder), so that the catalogs
+    // under review are shown as the user named them.
+    replacements.push_back(fs::path(directory).lexically_normal().string());
+  }
+  auto replace = [&](std::vector<std::string>& ioList) {
+    for (std::string& directory : ioList) {
+      auto at = std::find(current.begin(), current.end(), directory);
+      if (at != current.end())
+        directory = replacements[static_cast<std::size_t>(at - current.begin())];
+    }
+  };
+  replace(_Model.visibilityDirectories);
+  for (ZEQModelProvider& provider : _Model.providers) replace(provider.visibilityDirectories);
+  ZEQStandIn::Install(_Model);
+  return true;
 }
 
 std::string ModelSource::DisplayMessage(std::string iText) const {

@@ -24,6 +24,14 @@ class ModelSource {
   bool Load(const std::string& iPath, std::string& oError);
   // Installs an empty model (no file).
   void LoadEmpty();
+  // Replaces the loaded model's visibility directories (top-level and of
+  // every provider), the distinct ones in order of first appearance, one for
+  // one by iDirectories, and installs the result: the same repository with a
+  // catalog set checked out elsewhere. Each new directory must exist.
+  bool ReplaceVisibilityDirectories(const std::vector<std::string>& iDirectories,
+                                    std::string& oError);
+  // The distinct visibility directories of the model, top-level first.
+  std::vector<std::string> VisibilityDirectories() const;
 
   const ZEQModel& Model() const { return _Model; }
   const std::string& Path() const { return _Path; }

@@ -12,17 +12,24 @@
 namespace zeqimm {
 
 ZEQPLMType* PlatformLookup::FindPLMType(const ZEQModel& iModel, const std::string& iId) {
-  JournalPause pause;
   for (const ZEQModelType& type : iModel.types) {
-    if (type.id != iId) continue;
+    if (type.id == iId) return FindPLMType(&type, iId);
+  }
+  return FindPLMType(nullptr, iId);
+}
+
+ZEQPLMType* PlatformLookup::FindPLMType(const ZEQModelType* iModelType, const std::string& iId) {
+  JournalPause pause;
+  if (iModelType != nullptr) {
     ZEQIPLMCompMetaDataService* service = nullptr;
-    if (FAILED(ZEQPLMComponentServices::GetMetaDataService(service)) || service == nullptr) break;
-    ZEQPLMType* found = nullptr;
-    ZEQPLMTypeId typeId{ZEQString(type.core), ZEQString(type.modeler), ZEQString(type.custo)};
-    service->GetPLMTypeFromId(typeId, found, ZEQPLMRepositoryName(nullptr), 1);
-    service->Release();
-    if (found) return found;
-    break;
+    if (SUCCEEDED(ZEQPLMComponentServices::GetMetaDataService(service)) && service != nullptr) {
+      ZEQPLMType* found = nullptr;
+      ZEQPLMTypeId typeId{ZEQString(iModelType->core), ZEQString(iModelType->modeler),
+                          ZEQString(iModelType->custo)};
+      service->GetPLMTypeFromId(typeId, found, ZEQPLMRepositoryName(nullptr), 1);
+      service->Release();
+      if (found) return found;
+    }
   }
   ZEQIType_var dictionaryType = FindDctType(iId);
   if (!dictionaryType) return nullptr;

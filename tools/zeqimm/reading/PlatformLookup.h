@@ -10,6 +10,7 @@
 
 class ZEQPLMType;
 struct ZEQModel;
+struct ZEQModelType;
 
 namespace zeqimm {
 
@@ -19,6 +20,9 @@ class PlatformLookup {
   // service), or of a dictionary type of that name. One reference for the
   // caller; null when there is none.
   static ZEQPLMType* FindPLMType(const ZEQModel& iModel, const std::string& iId);
+  // The same when the caller has already found iId's type in the model
+  // (iModelType, null when the model has no type of that identifier).
+  static ZEQPLMType* FindPLMType(const ZEQModelType* iModelType, const std::string& iId);
   // The dictionary type of that name, or a null handle.
   static ZEQIType_var FindDctType(const std::string& iName);
 };

@@ -69,7 +69,8 @@ void ScreenSettings::AddOptions(CLI::App& ioCommand, bool iFull) {
 }
 
 bool ScreenSettings::Resolve(const ZEQModel& iModel, std::string& oError) {
-  if (!_Provider.empty() && !KnownProvider(iModel, _Provider)) {
+  _ProviderKnown = _Provider.empty() || KnownProvider(iModel, _Provider);
+  if (!_ProviderKnown && !_AcceptUnknownProvider) {
     oError = "unknown provider '" + _Provider + "'";
     return false;
   }

@@ -30,6 +30,10 @@ class ScreenSettings {
   // Parses the option texts and checks every name against the model and the
   // platform. oError names the first problem.
   bool Resolve(const ZEQModel& iModel, std::string& oError);
+  // A provider that the model does not know passes Resolve (a state
+  // compared with another that knows it); ProviderKnown then tells.
+  void AcceptUnknownProvider() { _AcceptUnknownProvider = true; }
+  bool ProviderKnown() const { return _ProviderKnown; }
 
   // A new environment object (one reference for the caller) whose root is
   // named iRootName, with every setting applied; null when it cannot be
@@ -57,6 +61,8 @@ class ScreenSettings {
   bool _NoCheck = false;
   std::optional<long> _MaskValue;
   bool _Zorbel = false;
+  bool _AcceptUnknownProvider = false;
+  bool _ProviderKnown = true;
 
   std::vector<std::string> _Types, _Modelers, _CoreTypes;
   std::vector<int> _DefaultCoreTypes;

@@ -1,0 +1,17 @@
+# Two model files: environments and a provider that appear or vanish, an
+# attribute and an extension changed under a type offered in both, a new
+# type, a catalog value changed.
+$ZEQIMM diff fixtures/diff/old.json fixtures/diff/new.json
+echo "status $?"
+echo '--- the same the other way round'
+$ZEQIMM diff fixtures/diff/new.json fixtures/diff/old.json
+echo "status $?"
+echo '--- only the catalog value differs: every check asks the cache the same key in both states'
+$ZEQIMM diff fixtures/diff/same-key-old.json fixtures/diff/same-key-new.json
+echo "status $?"
+echo '--- a state compared with itself'
+$ZEQIMM diff fixtures/diff/old.json fixtures/diff/old.json
+echo "status $?"
+echo '--- a provider that only the old state has: its environments vanish'
+$ZEQIMM diff --provider Partner fixtures/diff/old.json fixtures/diff/new.json
+echo "status $?"

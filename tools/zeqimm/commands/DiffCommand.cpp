@@ -1,0 +1,275 @@
+#include "commands/DiffCommand.h"
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include "output/Console.h"
+#include "output/JsonDocument.h"
+#include "output/Text.h"
+#include "output/ToolError.h"
+#include "reading/JsonReports.h"
+#include "reading/MetadataTree.h"
+#include "reading/StateProcess.h"
+#include "reading/TreeComparison.h"
+
+namespace zeqimm {
+
+namespace {
+
+using Style = Console::Style;
+
+std::string OfferText(const Offer& iOffer, bool iBothListings) {
+  if (!iBothListings) return "[filter]";
+  if (iOffer.query && iOffer.filter) return "[query, filter]";
+  if (iOffer.query) return "[query only]";
+  return "[filter only]";
+}
+
+// Prints the lines of one environment's differences.
+class DiffPrinter {
+ public:
+  DiffPrinter(const Console& iConsole, bool iBothListings)
+      : _Console(iConsole), _BothListings(iBothListings) {}
+
+  void Type(const TypeDifference& iType) const {
+    std::string line = Label(iType.name, iType.nls) + "  ";
+    switch (iType.change) {
+      case Change::Appears:
+        Line(2, '+', line + Offer(iType.after));
+        break;
+      case Change::Vanishes:
+        Line(2, '-', line + Offer(iType.before));
+        break;
+      case Change::Changed: {
+        std::vector<std::string> parts;
+        if (iType.OfferChanged()) parts.push_back(Offer(iType.before) + " → " + Offer(iType.after));
+        if (iType.moved) {
+          parts.push_back("moved: " + std::to_string(iType.positionBefore) + " → " +
+                          std::to_string(iType.positionAfter));
+        }
+        if (parts.empty()) {
+          Line(2, ' ', line + Offer(iType.after));
+        } else {
+          Line(2, '~', line + Join(parts, ", "));
+        }
+        break;
+      }
+    }
+    Reasons(4, iType.reasons);
+    Attributes(6, iType.attributes);
+    for (const ExtensionDifference& extension : iType.extensions) Extension(extension);
+  }
+
+ private:
+  std::string Label(const std::string& iName, const std::string& iNLS) const {
+    return _Console.Paint(Style::Name, iName) + "  " + _Console.Paint(Style::Display, Quote(iNLS));
+  }
+  std::string Offer(const zeqimm::Offer& iOffer) const {
+    return _Console.Paint(Style::Offered, OfferText(iOffer, _BothListings));
+  }
+
+  void Line(int iIndent, char iSign, const std::string& iText) const {
+    std::string sign(1, iSign);
+    if (iSign == '+') sign = _Console.Paint(Style::Offered, sign);
+    if (iSign == '-') sign = _Console.Paint(Style::Hidden, sign);
+    if (iSign == '~') sign = _Console.Paint(Style::Display, sign);
+    std::cout << std::string(static_cast<std::size_t>(iIndent), ' ') << sign << ' ' << iText
+              << '\n';
+  }
+
+  void Reasons(int iIndent, const ItemReasons& iReasons) const {
+    std::string indent(static_cast<std::size_t>(iIndent), ' ');
+    if (iReasons.before && iReasons.after && *iReasons.before == *iReasons.after) {
+      std::cout << indent << "  decided by, before and after: " << iReasons.after->Describe()
+                << '\n';
+      return;
+    }
+    if (iReasons.before) std::cout << indent << "  before: " << iReasons.before->Describe() << '\n';
+    if (iReasons.after) std::cout << indent << "  after:  " << iReasons.after->Describe() << '\n';
+  }
+
+  void Attributes(int iIndent, const std::vector<AttributeChange>& iChanges) const {
+    for (const AttributeChange& change : iChanges) {
+      Line(iIndent, change.change == Change::Appears ? '+' : '-',
+           _Console.Paint(Style::Faint, "attribute") + " " +
+               Label(change.attribute.name, change.attribute.nls));
+    }
+  }
+
+  void Extension(const ExtensionDifference& iExtension) const {
+    std::string line = _Console.Paint(Style::Faint, "extension") + " " +
+                       Label(iExtension.name, iExtension.nls) + "  ";
+    if (iExtension.change == Change::Appears) {
+      Line(6, '+', line + Offer(iExtension.after));
+    } else if (iExtension.change == Change::Vanishes) {
+      Line(6, '-', line + Offer(iExtension.before));
+    } else if (iExtension.OfferChanged()) {
+      Line(6, '~', line + Offer(iExtension.before) + " → " + Offer(iExtension.after));
+    } else {
+      Line(6, ' ', line + Offer(iExtension.after));
+    }
+    Reasons(8, iExtension.reasons);
+    Attributes(10, iExtension.attributes);
+  }
+
+  const Console& _Console;
+  bool _BothListings;
+};
+
+std::string Plural(std::size_t iCount, const char* iOne, const char* iMany) {
+  return std::to_string(iCount) + " " + (iCount == 1 ? iOne : iMany);
+}
+
+}  // namespace
+
+DiffCommand::DiffCommand(CLI::App& ioTool) {
+  _pCommand = ioTool.add_subcommand(
+      "diff",
+      "Compare what the search screens offer in two repository states: types that appear, "
+      "vanish, change listings or move, attributes and extensions, and what decided each "
+      "change before and after. Exit status 0: no difference, 1: differences, 2: trouble");
+  _pCommand
+      ->add_option("OLD NEW", _Models,
+                   "Two model files to compare (or use --model with --catalogs)")
+      ->expected(0, 2);
+  _pCommand
+      ->add_option("--model", _ModelPath,
+                   "With --catalogs: the model, compared with itself on other catalogs "
+                   "(default: the bundled sample)")
+      ->type_name("FILE");
+  _pCommand
+      ->add_option("--catalogs", _CatalogsText,
+                   "Directories that replace the model's visibility directories, one for each "
+                   "in the order they first appear in the model (top-level, then providers)")
+      ->type_name("DIR[,DIR...]");
+  _pCommand
+      ->add_option("--fail-on", _FailOn,
+                   "Which differences give exit status 1: any (default), or vanish (a type or "
+                   "environment leaves a listing)")
+      ->type_name("any|vanish");
+  _pCommand->add_flag("--json", _Json, "Print JSON instead of text");
+  _Settings.AddOptions(*_pCommand, true);
+}
+
+bool DiffCommand::Selected() const { return _pCommand->parsed(); }
+
+int DiffCommand::Run() {
+  if (_FailOn != "any" && _FailOn != "vanish") {
+    return ReportError("--fail-on: unknown value '" + _FailOn + "' (expected any or vanish)");
+  }
+  StateSource before, after;
+  if (_CatalogsText.empty()) {
+    if (!_ModelPath.empty()) {
+      return ReportError("--model needs --catalogs (or give two model files: diff OLD NEW)");
+    }
+    if (_Models.size() != 2) {
+      return ReportError("diff needs two model files (OLD NEW), or --model FILE --catalogs DIR");
+    }
+    before.modelPath = _Models[0];
+    after.modelPath = _Models[1];
+  } else {
+    if (!_Models.empty()) {
+      return ReportError("give either two model files or --catalogs, not both");
+    }
+    before.modelPath = after.modelPath = _ModelPath;
+    after.replaceCatalogs = true;
+    after.catalogs = SplitList(_CatalogsText);
+  }
+  _Before = {before.modelPath, {}};
+  _After = {after.modelPath, after.catalogs};
+
+  // Both states are read at once, each in its own process. A provider that
+  // only one state knows is a difference between them, not an error.
+  _Settings.AcceptUnknownProvider();
+  StateProcess oldState(before, _Settings), newState(after, _Settings);
+  std::string error;
+  if (!oldState.Start(error) || !newState.Start(error)) return ReportError(error);
+  MetadataTree oldTree, newTree;
+  if (!oldState.ReadTree(oldTree, error)) return ReportError(error);
+  if (!newState.ReadTree(newTree, error)) return ReportError(error);
+  _ProviderKnown[0] = oldState.ProviderKnown();
+  _ProviderKnown[1] = newState.ProviderKnown();
+  if (!oldState.ProviderKnown() && !newState.ProviderKnown()) {
+    return ReportError("unknown provider '" + _Settings.Provider() + "' (in both states)");
+  }
+
+  TreeComparison comparison;
+  comparison.Compare(oldTree, newTree);
+  std::vector<VisibilityReason> oldReasons, newReasons;
+  oldState.SendRequests(comparison.ReasonRequests(false));
+  newState.SendRequests(comparison.ReasonRequests(true));
+  if (!oldState.ReadReasons(oldReasons, error) || !newState.ReadReasons(newReasons, error)) {
+    return ReportError(error);
+  }
+  comparison.AttachReasons(oldReasons, newReasons);
+
+  if (_Json) {
+    JsonDocument::Write(std::cout,
+                        JsonReports::Diff({_Before.model, {}, _ProviderKnown[0]},
+                                          {_After.model, _After.catalogs, _ProviderKnown[1]},
+                                          oldState.SettingsJson(), comparison));
+  } else {
+    PrintText(comparison, oldTree, oldState.SettingsDescription());
+  }
+  std::cout.flush();
+  if (comparison.Empty()) return kExitOk;
+  if (_FailOn == "vanish" && !comparison.SomethingVanished()) return kExitOk;
+  return kExitProblems;
+}
+
+void DiffCommand::PrintText(const TreeComparison& iComparison, const MetadataTree& iBefore,
+                            const std::string& iSettings) const {
+  Console console;
+  auto label = [](const StateLabel& iState) {
+    std::string text = iState.model.empty() ? "the bundled sample" : iState.model;
+    if (!iState.catalogs.empty()) text += " with catalogs " + Join(iState.catalogs, ", ");
+    return text;
+  };
+  std::cout << console.Paint(Style::Hidden, "--- " + label(_Before)) << '\n';
+  std::cout << console.Paint(Style::Offered, "+++ " + label(_After)) << '\n';
+  std::cout << console.Paint(Style::Faint, "Settings: " + iSettings) << '\n';
+  if (!_ProviderKnown[0] || !_ProviderKnown[1]) {
+    std::cout << console.Paint(Style::Faint, "The provider " + _Settings.Provider() +
+                                                 " is not in the " +
+                                                 (_ProviderKnown[0] ? "new" : "old") +
+                                                 " state: no environment is listed there")
+              << '\n';
+  }
+  std::cout << console.Paint(Style::Faint,
+                             iBefore.queryListing
+                                 ? "Listings: query (root \"BROWSE\") and filter (root \"FILTER\")"
+                                 : "Listing: filter (root \"FILTER\")")
+            << '\n';
+  DiffPrinter printer(console, iBefore.queryListing);
+  for (const EnvironmentDifference& environment : iComparison.Environments()) {
+    std::cout << '\n';
+    std::string heading = console.Paint(Style::Heading, environment.name) + "  " +
+                          console.Paint(Style::Display, Quote(environment.nls));
+    if (environment.change != Change::Changed) {
+      bool appears = environment.change == Change::Appears;
+      std::size_t types = appears ? environment.typesAfter : environment.typesBefore;
+      std::string sign =
+          appears ? console.Paint(Style::Offered, "+") : console.Paint(Style::Hidden, "-");
+      std::cout << sign << " environment " << heading << "  ("
+                << Plural(types, "type offered", "types offered") << ")\n";
+      continue;
+    }
+    std::cout << heading << '\n';
+    if (environment.selectedBefore != environment.selectedAfter) {
+      std::cout << "  " << console.Paint(Style::Display, "~") << ' '
+                << (environment.selectedAfter ? "the environment can now be selected"
+                                              : "the environment can no longer be selected")
+                << '\n';
+    }
+    for (const TypeDifference& type : environment.types) printer.Type(type);
+  }
+  std::cout << '\n';
+  if (iComparison.Empty()) {
+    std::cout << "No difference.\n";
+    return;
+  }
+  std::cout << Plural(iComparison.Count(), "difference", "differences") << " in "
+            << Plural(iComparison.Environments().size(), "environment", "environments") << ".\n";
+}
+
+}  // namespace zeqimm

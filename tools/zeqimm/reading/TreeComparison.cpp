@@ -1,0 +1,417 @@
+#include "reading/TreeComparison.h"
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
+
+namespace zeqimm {
+
+namespace {
+
+constexpr int kAbsent = -1;
+
+// Pairs the items of two lists by name: the second list's order, with each
+// item found only in the first inserted where the first list had it (after
+// the items that precede it there). Each pair holds the two positions
+// (kAbsent when the list lacks the item). Names repeated in one list pair
+// in order of occurrence.
+template <class Item>
+std::vector<std::pair<int, int>> Pair(const std::vector<Item>& iBefore,
+                                      const std::vector<Item>& iAfter) {
+  std::unordered_map<std::string, std::vector<int>> before;
+  for (std::size_t i = iBefore.size(); i-- > 0;) {
+    before[iBefore[i].name].push_back(static_cast<int>(i));
+  }
+  std::vector<int> partner(iBefore.size(), kAbsent);
+  std::vector<int> afterPartner(iAfter.size(), kAbsent);
+  for (std::size_t a = 0; a < iAfter.size(); ++a) {
+    auto found = before.find(iAfter[a].name);
+    if (found == before.end() || found->second.empty()) continue;
+    int b = found->second.back();
+    found->second.pop_back();
+    partner[static_cast<std::size_t>(b)] = static_cast<int>(a);
+    afterPartner[a] = b;
+  }
+  std::vector<std::pair<int, int>> pairs;
+  std::size_t next = 0;  // the first item of iBefore not yet placed
+  auto flushBefore = [&](std::size_t iUpTo) {
+    for (; next < iUpTo && next < iBefore.size(); ++next) {
+      if (partner[next] == kAbsent) pairs.emplace_back(static_cast<int>(next), kAbsent);
+    }
+  };
+  for (std::size_t a = 0; a < iAfter.size(); ++a) {
+    int b = afterPartner[a];
+    if (b != kAbsent) flushBefore(static_cast<std::size_t>(b) + 1);
+    pairs.emplace_back(b, static_cast<int>(a));
+  }
+  flushBefore(iBefore.size());
+  return pairs;
+}
+
+// Marks as moved every item outside a longest run of items that keep their
+// relative order (iBeforePositions in the second list's order); O(n log n).
+std::vector<bool> Moved(const std::vector<int>& iBeforePositions) {
+  std::size_t count = iBeforePositions.size();
+  std::vector<std::size_t> tails;  // index of the last item of the best run of each length
+  std::vector<std::size_t> previous(count, count);
+  for (std::size_t i = 0; i < count; ++i) {
+    auto at = std::lower_bound(
+        tails.begin(), tails.end(), iBeforePositions[i],
+        [&](std::size_t iTail, int iValue) { return iBeforePositions[iTail] < iValue; });
+    if (at != tails.begin()) previous[i] = *(at - 1);
+    if (at == tails.end()) {
+      tails.push_back(i);
+    } else {
+      *at = i;
+    }
+  }
+  std::vector<bool> moved(count, true);
+  if (tails.empty()) return moved;
+  for (std::size_t i = tails.back(); i < count; i = previous[i]) moved[i] = false;
+  return moved;
+}
+
+std::string AttributeIdentity(const TreeAttribute& iAttribute) {
+  return iAttribute.name + '\x1f' + iAttribute.nls;
+}
+
+// Attributes removed (in the first list's order), then added.
+std::vector<AttributeChange> CompareAttributes(const std::vector<TreeAttribute>& iBefore,
+                                               const std::vector<TreeAttribute>& iAfter) {
+  std::unordered_map<std::string, int> counts;
+  for (const TreeAttribute& attribute : iAfter) ++counts[AttributeIdentity(attribute)];
+  std::vector<AttributeChange> changes;
+  std::unordered_map<std::string, int> kept;
+  for (const TreeAttribute& attribute : iBefore) {
+    std::string identity = AttributeIdentity(attribute);
+    auto found = counts.find(identity);
+    if (found != counts.end() && found->second > 0) {
+      --found->second;
+      ++kept[identity];
+      continue;
+    }
+    changes.push_back({Change::Vanishes, attribute});
+  }
+  for (const TreeAttribute& attribute : iAfter) {
+    std::string identity = AttributeIdentity(attribute);
+    auto found = kept.find(identity);
+    if (found != kept.end() && found->second > 0) {
+      --found->second;
+      continue;
+    }
+    changes.push_back({Change::Appears, attribute});
+  }
+  return changes;
+}
+
+Offer OfferOf(bool iQuery, bool iFilter) { return Offer{iQuery, iFilter}; }
+
+// Extensions are compared within the listings that offer their type in both
+// states: a type that leaves a listing takes its extensions with it, which
+// its own line already says.
+std::vector<ExtensionDifference> CompareExtensions(const TreeType& iBefore,
+                                                   const TreeType& iAfter) {
+  std::vector<ExtensionDifference> differences;
+  bool query = iBefore.query && iAfter.query;
+  bool filter = iBefore.filter && iAfter.filter;
+  auto OfferOf = [query, filter](bool iQuery, bool iFilter) {
+    return Offer{iQuery && query, iFilter && filter};
+  };
+  for (auto [b, a] : Pair(iBefore.extensions, iAfter.extensions)) {
+    ExtensionDifference difference;
+    if (b == kAbsent) {
+      const TreeExtension& extension = iAfter.extensions[static_cast<std::size_t>(a)];
+      difference.name = extension.name;
+      difference.nls = extension.nls;
+      difference.change = Change::Appears;
+      difference.after = OfferOf(extension.query, extension.filter);
+    } else if (a == kAbsent) {
+      const TreeExtension& extension = iBefore.extensions[static_cast<std::size_t>(b)];
+      difference.name = extension.name;
+      difference.nls = extension.nls;
+      difference.change = Change::Vanishes;
+      difference.before = OfferOf(extension.query, extension.filter);
+    } else {
+      const TreeExtension& before = iBefore.extensions[static_cast<std::size_t>(b)];
+      const TreeExtension& after = iAfter.extensions[static_cast<std::size_t>(a)];
+      difference.name = after.name;
+      difference.nls = after.nls;
+      difference.before = OfferOf(before.query, before.filter);
+      difference.after = OfferOf(after.query, after.filter);
+      difference.attributes = CompareAttributes(before.attributes, after.attributes);
+      if (!difference.OfferChanged() && difference.attributes.empty()) continue;
+    }
+    if (!difference.before.Offered() && !difference.after.Offered()) continue;
+    if (!difference.before.Offered()) difference.change = Change::Appears;
+    if (!difference.after.Offered()) difference.change = Change::Vanishes;
+    differences.push_back(std::move(difference));
+  }
+  return differences;
+}
+
+std::vector<TypeDifference> CompareTypes(const TreeEnvironment& iBefore,
+                                         const TreeEnvironment& iAfter) {
+  std::vector<std::pair<int, int>> pairs = Pair(iBefore.types, iAfter.types);
+  std::vector<int> beforePositions;
+  for (auto [b, a] : pairs) {
+    if (b != kAbsent && a != kAbsent) beforePositions.push_back(b);
+  }
+  std::vector<bool> moved = Moved(beforePositions);
+  std::size_t common = 0;
+  std::vector<TypeDifference> differences;
+  for (auto [b, a] : pairs) {
+    TypeDifference difference;
+    difference.positionBefore = b + 1;
+    difference.positionAfter = a + 1;
+    if (b == kAbsent) {
+      const TreeType& type = iAfter.types[static_cast<std::size_t>(a)];
+      difference.name = type.name;
+      difference.nls = type.nls;
+      difference.change = Change::Appears;
+      difference.after = OfferOf(type.query, type.filter);
+      difference.positionBefore = 0;
+    } else if (a == kAbsent) {
+      const TreeType& type = iBefore.types[static_cast<std::size_t>(b)];
+      difference.name = type.name;
+      difference.nls = type.nls;
+      difference.change = Change::Vanishes;
+      difference.before = OfferOf(type.query, type.filter);
+      difference.positionAfter = 0;
+    } else {
+      const TreeType& before = iBefore.types[static_cast<std::size_t>(b)];
+      const TreeType& after = iAfter.types[static_cast<std::size_t>(a)];
+      difference.name = after.name;
+      difference.nls = after.nls;
+      difference.before = OfferOf(before.query, before.filter);
+      difference.after = OfferOf(after.query, after.filter);
+      difference.moved = moved[common++];
+      difference.attributes = CompareAttributes(before.attributes, after.attributes);
+      difference.extensions = CompareExtensions(before, after);
+      if (!difference.OfferChanged() && !difference.moved && difference.attributes.empty() &&
+          difference.extensions.empty()) {
+        continue;
+      }
+    }
+    differences.push_back(std::move(difference));
+  }
+  return differences;
+}
+
+// The use whose check tells why the item is offered as it is in a state
+// (iMine) after the change from iBefore to iAfter; see ReasonRequests.
+bool ForQuery(const Offer& iBefore, const Offer& iAfter, const Offer& iMine) {
+  bool queryChanged = iBefore.query != iAfter.query;
+  bool filterChanged = iBefore.filter != iAfter.filter;
+  if (queryChanged && iMine.query) return true;
+  if (filterChanged && iMine.filter) return false;
+  if (iMine.query) return true;
+  if (iMine.filter) return false;
+  return queryChanged;
+}
+
+}  // namespace
+
+void TreeComparison::Compare(const MetadataTree& iBefore, const MetadataTree& iAfter) {
+  _Environments.clear();
+  _Requests[0].clear();
+  _Requests[1].clear();
+  for (auto [b, a] : Pair(iBefore.environments, iAfter.environments)) {
+    EnvironmentDifference difference;
+    if (b == kAbsent) {
+      const TreeEnvironment& environment = iAfter.environments[static_cast<std::size_t>(a)];
+      difference = {environment.name,         environment.nls,
+                    Change::Appears,          false,
+                    environment.selected,     0,
+                    environment.types.size(), {}};
+    } else if (a == kAbsent) {
+      const TreeEnvironment& environment = iBefore.environments[static_cast<std::size_t>(b)];
+      difference = {environment.name,
+                    environment.nls,
+                    Change::Vanishes,
+                    environment.selected,
+                    false,
+                    environment.types.size(),
+                    0,
+                    {}};
+    } else {
+      const TreeEnvironment& before = iBefore.environments[static_cast<std::size_t>(b)];
+      const TreeEnvironment& after = iAfter.environments[static_cast<std::size_t>(a)];
+      difference = {
+          after.name,     after.nls,           Change::Changed,    before.selected,
+          after.selected, before.types.size(), after.types.size(), CompareTypes(before, after)};
+      if (difference.selectedBefore == difference.selectedAfter && difference.types.empty()) {
+        continue;
+      }
+    }
+    _Environments.push_back(std::move(difference));
+  }
+
+  // One check per name and use, whatever the environments that list it.
+  std::map<std::tuple<std::string, bool, bool>, std::size_t> known[2];
+  auto request = [&](int iState, const std::string& iName, const Offer& iBefore,
+                     const Offer& iAfter, bool iExtension) {
+    bool forQuery = ForQuery(iBefore, iAfter, iState == 0 ? iBefore : iAfter);
+    auto key = std::make_tuple(iName, forQuery, iExtension);
+    auto found = known[iState].find(key);
+    if (found != known[iState].end()) return found->second;
+    _Requests[iState].push_back({iName, forQuery, iExtension});
+    known[iState].emplace(key, _Requests[iState].size() - 1);
+    return _Requests[iState].size() - 1;
+  };
+  for (EnvironmentDifference& environment : _Environments) {
+    for (TypeDifference& type : environment.types) {
+      for (int state = 0; state < 2; ++state) {
+        if (type.OfferChanged()) {
+          type.reasonIndex[state] = request(state, type.name, type.before, type.after, false);
+        }
+        for (ExtensionDifference& extension : type.extensions) {
+          if (!extension.OfferChanged()) continue;
+          extension.reasonIndex[state] =
+              request(state, extension.name, extension.before, extension.after, true);
+        }
+      }
+    }
+  }
+}
+
+void TreeComparison::AttachReasons(const std::vector<VisibilityReason>& iBefore,
+                                   const std::vector<VisibilityReason>& iAfter) {
+  auto attach = [&](const std::size_t(&iIndex)[2], ItemReasons& oReasons) {
+    if (iIndex[0] < iBefore.size()) oReasons.before = iBefore[iIndex[0]];
+    if (iIndex[1] < iAfter.size()) oReasons.after = iAfter[iIndex[1]];
+  };
+  for (EnvironmentDifference& environment : _Environments) {
+    for (TypeDifference& type : environment.types) {
+      attach(type.reasonIndex, type.reasons);
+      for (ExtensionDifference& extension : type.extensions) {
+        attach(extension.reasonIndex, extension.reasons);
+      }
+    }
+  }
+}
+
+bool TreeComparison::SomethingVanished() const {
+  auto lost = [](const Offer& iBefore, const Offer& iAfter) {
+    return (iBefore.query && !iAfter.query) || (iBefore.filter && !iAfter.filter);
+  };
+  for (const EnvironmentDifference& environment : _Environments) {
+    if (environment.typesBefore > 0 &&
+        (environment.change == Change::Vanishes ||
+         (environment.selectedBefore && !environment.selectedAfter))) {
+      return true;
+    }
+    for (const TypeDifference& type : environment.types) {
+      if (lost(type.before, type.after)) return true;
+    }
+  }
+  return false;
+}
+
+std::size_t TreeComparison::Count() const {
+  std::size_t count = 0;
+  for (const EnvironmentDifference& environment : _Environments) {
+    if (environment.change != Change::Changed ||
+        environment.selectedBefore != environment.selectedAfter) {
+      ++count;
+    }
+    for (const TypeDifference& type : environment.types) {
+      if (type.OfferChanged()) ++count;
+      if (type.moved) ++count;
+      count += type.attributes.size();
+      for (const ExtensionDifference& extension : type.extensions) {
+        if (extension.OfferChanged()) ++count;
+        count += extension.attributes.size();
+      }
+    }
+  }
+  return count;
+}
+
+namespace {
+
+const char* ChangeName(Change iChange) {
+  switch (iChange) {
+    case Change::Appears:
+      return "appears";
+    case Change::Vanishes:
+      return "vanishes";
+    case Change::Changed:
+      return "changed";
+  }
+  return "changed";
+}
+
+nlohmann::ordered_json OfferJson(const Offer& iOffer) {
+  if (!iOffer.Offered()) return nullptr;
+  return {{"query", iOffer.query}, {"filter", iOffer.filter}};
+}
+
+nlohmann::ordered_json AttributesJson(const std::vector<AttributeChange>& iChanges) {
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const AttributeChange& change : iChanges) {
+    list.push_back({{"name", change.attribute.name},
+                    {"nls", change.attribute.nls},
+                    {"change", change.change == Change::Appears ? "added" : "removed"}});
+  }
+  return list;
+}
+
+void ReasonsJson(const ItemReasons& iReasons, nlohmann::ordered_json& ioItem) {
+  if (iReasons.before) ioItem["reasonBefore"] = iReasons.before->Json();
+  if (iReasons.after) ioItem["reasonAfter"] = iReasons.after->Json();
+}
+
+}  // namespace
+
+nlohmann::ordered_json TreeComparison::Json() const {
+  nlohmann::ordered_json environments = nlohmann::ordered_json::array();
+  for (const EnvironmentDifference& environment : _Environments) {
+    nlohmann::ordered_json types = nlohmann::ordered_json::array();
+    for (const TypeDifference& type : environment.types) {
+      nlohmann::ordered_json extensions = nlohmann::ordered_json::array();
+      for (const ExtensionDifference& extension : type.extensions) {
+        nlohmann::ordered_json item = {{"name", extension.name},
+                                       {"nls", extension.nls},
+                                       {"change", ChangeName(extension.change)},
+                                       {"before", OfferJson(extension.before)},
+                                       {"after", OfferJson(extension.after)},
+                                       {"attributes", AttributesJson(extension.attributes)}};
+        ReasonsJson(extension.reasons, item);
+        extensions.push_back(std::move(item));
+      }
+      nlohmann::ordered_json item = {
+          {"name", type.name},
+          {"nls", type.nls},
+          {"change", ChangeName(type.change)},
+          {"before", OfferJson(type.before)},
+          {"after", OfferJson(type.after)},
+          {"positionBefore", type.positionBefore > 0 ? nlohmann::ordered_json(type.positionBefore)
+                                                     : nlohmann::ordered_json(nullptr)},
+          {"positionAfter", type.positionAfter > 0 ? nlohmann::ordered_json(type.positionAfter)
+                                                   : nlohmann::ordered_json(nullptr)},
+          {"moved", type.moved},
+          {"attributes", AttributesJson(type.attributes)},
+          {"extensions", extensions}};
+      ReasonsJson(type.reasons, item);
+      types.push_back(std::move(item));
+    }
+    environments.push_back(
+        {{"name", environment.name},
+         {"nls", environment.nls},
+         {"change", ChangeName(environment.change)},
+         {"selectedBefore", environment.change == Change::Appears
+                                ? nlohmann::ordered_json(nullptr)
+                                : nlohmann::ordered_json(environment.selectedBefore)},
+         {"selectedAfter", environment.change == Change::Vanishes
+                               ? nlohmann::ordered_json(nullptr)
+                               : nlohmann::ordered_json(environment.selectedAfter)},
+         {"typesBefore", environment.typesBefore},
+         {"typesAfter", environment.typesAfter},
+         {"types", types}});
+  }
+  return environments;
+}
+
+}  // namespace zeqimm

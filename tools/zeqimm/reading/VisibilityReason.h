@@ -1,0 +1,83 @@
+// VisibilityReason is what decided one type's visibility in one repository
+// state: the catalog entry (file, line, key, value) that the library's check
+// read, possibly for a parent type, a missing key, or no catalog at all. It
+// is read from the library's own decision path (DecisionPath), never from a
+// second implementation of the rules. VisibilityReasonReader reads reasons
+// one type after another in one process and tells an answer that the
+// visibility cache gave by the check that stored it. Plain data.
+#ifndef ZEQIMM_TOOL_VISIBILITY_REASON_H
+#define ZEQIMM_TOOL_VISIBILITY_REASON_H
+
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "ZEQTypes.h"
+#include "reading/CatalogKeyScanner.h"
+#include "reading/DecisionPath.h"
+
+struct ZEQModelType;
+
+namespace zeqimm {
+
+class ModelSource;
+class ScreenSettings;
+
+struct VisibilityReason {
+  enum class Kind {
+    CatalogEntry,  // a key of a catalog gave the value
+    KeyMissing,    // the catalog loaded but has no entry for the type
+    NoCatalog,     // no catalog decides: the screen falls back on the core type
+    Cache,         // the visibility cache, filled by a check not seen here
+    NotInModel,    // the state has no such type
+  };
+  Kind kind = Kind::NoCatalog;
+  std::string catalog;  // the catalog file, relative to the model's folder
+  int line = 0;         // line of the key in the file, 0 when unknown
+  std::string key, value;
+  std::string inheritedFrom;  // the parent type whose check decided
+  std::string answer;         // the check's return code, "S_OK", "E_FAIL", ...
+  bool flag = false;          // the check's answer for the use asked
+
+  // One line: 'inherited from P: FILE:LINE: key "K" = "V"', "no catalog
+  // decides", ...
+  std::string Describe() const;
+  bool operator==(const VisibilityReason& iOther) const;
+
+  nlohmann::ordered_json Json() const;
+  static VisibilityReason FromJson(const nlohmann::ordered_json& iJson);
+};
+
+class VisibilityReasonReader {
+ public:
+  // iModel and iSettings must be loaded and resolved; both outlive the reader.
+  VisibilityReasonReader(const ModelSource& iModel, const ScreenSettings& iSettings);
+
+  // Runs the library's check of iType (a type identifier or a dictionary
+  // type name) for a query or a filter, with the flag preset as the listing
+  // presets it, or as a type node presets it for its extensions (TRUE).
+  VisibilityReason Read(const std::string& iType, bool iForQuery, bool iExtension);
+
+ private:
+  VisibilityReason FromPath(const DecisionPath& iPath, HRESULT iHr, unsigned char iFlag);
+  int LineOf(const std::string& iFile, const std::string& iKey);
+
+  const ModelSource& _Model;
+  const ScreenSettings& _Settings;
+  std::unordered_map<std::string, const ZEQModelType*> _Types;
+  // What the first check of each subject found, for answers that the cache
+  // gives later: the reason, and the subject whose catalog gave it.
+  struct Found {
+    VisibilityReason reason;
+    bool inherited = false;
+    std::string subject;
+  };
+  std::unordered_map<std::string, Found> _Known;
+  std::map<std::string, std::vector<CatalogKey>> _Keys;  // per catalog file
+};
+
+}  // namespace zeqimm
+
+#endif
