@@ -154,6 +154,46 @@ TEST_F(QueriabilityTest, DefaultLocationIsTriedLast) {
   }
 }
 
+// At the default location any non-zero result counts as loaded, a negative
+// one too: the key is then read from an instance that holds no catalog, so
+// the type is located without its key (FALSE, S_FALSE, cached as code 0).
+// A result of 0 there is "not located".
+TEST_F(QueriabilityTest, NegativeLoadAtTheDefaultLocationCountsAsLoaded) {
+  std::string defaultDir = tmp.Sub("default");
+  zeqtest::WriteCatalog(defaultDir, "PLMVisibility_ModA", {{"ModA.PLMCoreReference", "queriable"}});
+  setenv("ZEQ_RSC_DEFAULT_DIR", defaultDir.c_str(), 1);
+  model.visibilityDirectories.clear();  // the default location is the only place
+  struct Case {
+    const char* what;
+    ZEQFault::Action action;
+    HRESULT result;
+    unsigned char flag;
+    CacheEntries cache;
+  };
+  const Case cases[] = {
+      {"negative result",
+       ZEQFault::Action::Fail,
+       S_FALSE,
+       kFalse,
+       {{"ModAPLMCoreReference@Conn", 0}}},
+      {"zero result", ZEQFault::Action::Empty, E_NOTIMPL, kTrue, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Install();
+    ClearCache();
+    ZEQFault fault = zeqtest::FailingCall("ZEQRscCatalog::LoadRscCatalog", E_FAIL);
+    fault.action = c.action;
+    ASSERT_TRUE(ZEQStandIn::AddFault(fault));
+    unsigned char flag = kTrue;
+    EXPECT_EQ(Check(TypeNames("", "ModA", kCore), flag, 1), c.result);
+    EXPECT_EQ(flag, c.flag);
+    EXPECT_EQ(Cache(), c.cache);
+    EXPECT_EQ(ZEQStandIn::CallCount("ZEQRscCatalog::GetCatalogRsc"), c.result == S_FALSE ? 1 : 0);
+    ZEQStandIn::ClearFaults();
+  }
+}
+
 TEST_F(QueriabilityTest, CustomizedTypeFallsBackToItsModelerCatalog) {
   // The modeler's catalog also holds a key in the customized form: not used.
   zeqtest::WriteCatalog(dirA, "PLMVisibility_ModA",

@@ -201,6 +201,34 @@ TEST_F(TypeNodeTest, VisibilityCheckKeepsOnlyShownExtensions) {
   EXPECT_EQ(ExtensionNames(t), (std::vector<std::string>{"Y"}));
 }
 
+// W's check reaches no answer: no catalog, and no core type to compare with
+// the default core types. W keeps the preset and is shown, while X, of a core
+// type that is not a default one, is hidden; in both listings and both
+// typing modes of the visibility check.
+TEST_F(TypeNodeTest, ExtensionWithoutDefiniteVisibilityKeepsItsPresetAndIsShown) {
+  ZEQModelType u = Type("U");
+  u.extensions = {"X", "W"};
+  _Model.AddType(u);
+  _Model.AddType(Type("W", {Attribute("w1")}, -1));
+  _Model.environments[0].usableExtensions["U"] = {"X", "W"};
+  Build();
+  ZEQRawCollint ports;
+  ports.Append(5);
+  ASSERT_EQ(_pRoot->SetDefaultCoreTypesForCusto(ports), S_OK);
+  for (bool zorbel : {false, true}) {
+    for (bool newTyping : {false, true}) {
+      SCOPED_TRACE(std::string(zorbel ? "every extension" : "usable extensions") +
+                   (newTyping ? ", new typing" : ", classic typing"));
+      ZEQStandIn::SetZorbelActivated(zorbel);
+      ZEQStandIn::SetNewTyping(newTyping);
+      ProbeTypeNode& node = MakeNode("U");
+      EXPECT_EQ(node.GetExtensionCount(), 1);
+      EXPECT_EQ(ExtensionNames(node), (std::vector<std::string>{"W"}));
+      EXPECT_EQ(Calls("ZEQPLMType::GetCoreType").size(), 2u);  // the check ran for both
+    }
+  }
+}
+
 TEST_F(TypeNodeTest, EnvironmentWithoutObjectGivesNoExtensionList) {
   Build();
   ZEQImmDomainNode* detached = new ZEQImmDomainNode(nullptr, _pRoot);

@@ -103,6 +103,7 @@ TEST(FoundationCatalog, BrokenFilesNameTheFileAndLine) {
       {"invalid UTF-8", "A = \"ok\";\nKey = \"\xC3(\";\n", 2, "invalid UTF-8"},
       {"NUL byte", std::string("A = \"x\0y\";\n", 11), 1, "NUL"},
       {"control byte", "A = \"x\x01y\";\n", 1, "control"},
+      {"DEL byte", "A = \"x\x7Fy\";\n", 1, "control"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -258,10 +259,12 @@ TEST(FoundationCatalog, ParametersReplacePlaceholdersOnce) {
   ZEQRscCatalog catalog;
   ASSERT_EQ(catalog.LoadRscCatalog("Messages", dir.Path().c_str()), 1);
 
-  const ZEQString params[] = {"one", "/p2"};
+  // The last parameter (N equal to the count) is replaced too, and text
+  // from a parameter is not scanned again.
+  const ZEQString params[] = {"one", "/p1"};
   ZEQString value;
   ASSERT_EQ(catalog.GetCatalogRsc("Two", value, params, 2), 1);
-  EXPECT_EQ(value, "/p2 then one");  // text from a parameter is not scanned again
+  EXPECT_EQ(value, "/p1 then one");
   ASSERT_EQ(ZEQRscCatalog::BuildResource("Messages", "Far", value, params, 2, nullptr), 1);
   EXPECT_EQ(value, "/p3 /p10 /p /px /p0");
   ASSERT_EQ(catalog.GetCatalogRsc("Plain", value, nullptr, 5), 1);

@@ -100,6 +100,7 @@ const std::vector<std::string>& Operations() {
       "ZEQRscCatalog::UnloadRscCatalog",
       "ZEQTykPLMNavCustoAccessPublicServices::IsACustoType",
       "ZEQTykTypeProtectedServices::GenerateNameFromLateType",
+      "ZEQTykTypeProtectedServices::IsaSortOf",
       "ZEQZorbelLevel::NewTyping",
   };
   return s_Operations;
