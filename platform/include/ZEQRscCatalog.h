@@ -13,9 +13,16 @@
 #define ZEQ_RSC_CATALOG_H
 
 #include <string>
+#include <vector>
 
 #include "ZEQString.h"
 #include "ZEQTypes.h"
+
+// One entry of a loaded catalog, as the file gives it.
+struct ZEQRscCatalogEntry {
+  std::string key, value;  // escapes resolved, parameters not substituted
+  int line;                // 1-based line of the file
+};
 
 class ZEQPLATFORM_API ZEQRscCatalog {
  public:
@@ -52,6 +59,12 @@ class ZEQPLATFORM_API ZEQRscCatalog {
 
   // Text of the last failure of any catalog operation ("" when none).
   static const char* GetError();
+
+  // The entries of the loaded catalog iCatalogName in file order, with
+  // their line numbers; false (oEntries empty) when no catalog of that name
+  // is loaded. An inspection for tools and tests that check catalogs, not a
+  // platform operation: it is neither journaled nor subject to faults.
+  static bool GetEntries(const char* iCatalogName, std::vector<ZEQRscCatalogEntry>& oEntries);
 
   // True when iCatalogName may name a catalog file.
   static bool IsSafeCatalogName(const char* iCatalogName);

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ZEQRscCatalog.h"
 #include "ZEQStandIn.h"
@@ -69,6 +71,26 @@ TEST(FoundationCatalog, ReadsCommentsEscapesAndQuotedKeys) {
   EXPECT_EQ(Read("Good", "Empty"), "");
   EXPECT_EQ(Read("Good", "Crlf"), "windows");
   EXPECT_EQ(Read("Good", "Hash"), "# not a comment");
+
+  // Every entry in file order with its line: comments, blank lines, the
+  // byte-order mark and CRLF line ends count as the lines they are.
+  std::vector<ZEQRscCatalogEntry> entries;
+  ASSERT_TRUE(ZEQRscCatalog::GetEntries("Good", entries));
+  std::vector<std::pair<std::string, int>> keysAndLines;
+  for (const ZEQRscCatalogEntry& entry : entries) keysAndLines.emplace_back(entry.key, entry.line);
+  EXPECT_EQ(keysAndLines,
+            (std::vector<std::pair<std::string, int>>{{"Plain", 4},
+                                                      {"Dotted.Key.1", 5},
+                                                      {"quoted key = with; odd # chars", 6},
+                                                      {"Escapes", 7},
+                                                      {"Utf8", 8},
+                                                      {"Empty", 9},
+                                                      {"Crlf", 10},
+                                                      {"Hash", 11}}));
+  EXPECT_EQ(entries[3].value, "say \"hi\"\tto C:\\dir\nnext");
+  ZEQRscCatalog::UnloadRscCatalog("Good");
+  EXPECT_FALSE(ZEQRscCatalog::GetEntries("Good", entries));
+  EXPECT_TRUE(entries.empty());
 }
 
 TEST(FoundationCatalog, WrittenByTheTestHelper) {

@@ -19,9 +19,11 @@
 
 namespace {
 
-// One loaded catalog: entries in file order, and where each key sits.
+// One loaded catalog: entries in file order, the line of each, and where
+// each key sits.
 struct Catalog {
   std::vector<std::pair<std::string, std::string>> entries;
+  std::vector<int> lines;
   std::unordered_map<std::string, std::size_t> positions;
 };
 
@@ -211,7 +213,6 @@ bool IsCommentOrEmpty(std::string_view iLine) {
 std::string ParseCatalog(const std::string& iPath, std::string_view iText, Catalog& oCatalog) {
   if (iText.substr(0, 3) == "\xEF\xBB\xBF") iText.remove_prefix(3);
   int lineNumber = 0;
-  std::vector<int> definedOn;
   while (!iText.empty()) {
     ++lineNumber;
     std::size_t end = iText.find('\n');
@@ -232,10 +233,10 @@ std::string ParseCatalog(const std::string& iPath, std::string_view iText, Catal
     auto [where, inserted] = oCatalog.positions.try_emplace(key, oCatalog.entries.size());
     if (!inserted) {
       return failure("duplicate key \"" + Printable(key) + "\" (first on line " +
-                     std::to_string(definedOn[where->second]) + ")");
+                     std::to_string(oCatalog.lines[where->second]) + ")");
     }
     oCatalog.entries.emplace_back(std::move(key), std::move(value));
-    definedOn.push_back(lineNumber);
+    oCatalog.lines.push_back(lineNumber);
   }
   return "";
 }
@@ -484,3 +485,22 @@ void ZEQRscCatalog::UnloadRscCatalog(const char* iCatalogName) {
 }
 
 const char* ZEQRscCatalog::GetError() { return LastError().c_str(); }
+
+bool ZEQRscCatalog::GetEntries(const char* iCatalogName,
+                               std::vector<ZEQRscCatalogEntry>& oEntries) {
+  oEntries.clear();
+  if (iCatalogName == nullptr) return false;
+  auto catalog = Loaded().find(std::string_view(iCatalogName));
+  if (catalog == Loaded().end()) return false;
+  try {
+    oEntries.reserve(catalog->second.entries.size());
+    for (std::size_t i = 0; i < catalog->second.entries.size(); ++i) {
+      const auto& [key, value] = catalog->second.entries[i];
+      oEntries.push_back({key, value, catalog->second.lines[i]});
+    }
+  } catch (...) {
+    oEntries.clear();
+    return false;
+  }
+  return true;
+}

@@ -2,6 +2,7 @@
 
 #include "output/JsonDocument.h"
 #include "output/Warnings.h"
+#include "reading/CatalogCheck.h"
 #include "reading/MetadataTree.h"
 #include "reading/ScreenSettings.h"
 #include "reading/TreeComparison.h"
@@ -168,6 +169,23 @@ Json JsonReports::Diff(const DiffState& iOld, const DiffState& iNew, const Json&
   document["differences"] = iComparison.Count();
   document["vanished"] = iComparison.SomethingVanished();
   document["environments"] = iComparison.Json();
+  return document;
+}
+
+Json JsonReports::CheckCatalogs(const std::string& iModelPath, const CatalogCheckResult& iResult) {
+  Json settings;
+  settings["model"] = TextOrNull(iModelPath);
+  Json document = JsonDocument::Begin("check-catalogs", std::move(settings));
+  Json problems = Json::array();
+  for (const CatalogProblem& problem : iResult.problems) {
+    problems.push_back({{"file", problem.file},
+                        {"line", problem.line > 0 ? Json(problem.line) : Json()},
+                        {"kind", problem.kind},
+                        {"message", problem.text}});
+  }
+  document["problems"] = problems;
+  document["catalogs"] = iResult.catalogs;
+  document["directories"] = iResult.directories;
   return document;
 }
 

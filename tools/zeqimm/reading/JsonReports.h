@@ -15,6 +15,7 @@ namespace zeqimm {
 
 class ScreenSettings;
 class TreeComparison;
+struct CatalogCheckResult;
 struct MetadataTree;
 struct TypeExplanation;
 
@@ -52,6 +53,9 @@ class JsonReports {
   static nlohmann::ordered_json Diff(const DiffState& iOld, const DiffState& iNew,
                                      const nlohmann::ordered_json& iScreen,
                                      const TreeComparison& iComparison);
+  // `check-catalogs`.
+  static nlohmann::ordered_json CheckCatalogs(const std::string& iModelPath,
+                                              const CatalogCheckResult& iResult);
 };
 
 }  // namespace zeqimm

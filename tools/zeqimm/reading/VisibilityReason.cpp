@@ -4,7 +4,9 @@
 
 #include "ZEQModel.h"
 #include "ZEQPLMType.h"
+#include "ZEQRscCatalog.h"
 #include "output/Text.h"
+#include "reading/CallRecorder.h"
 #include "reading/ModelSource.h"
 #include "reading/PlatformLookup.h"
 #include "reading/ScreenSettings.h"
@@ -123,15 +125,25 @@ VisibilityReasonReader::VisibilityReasonReader(const ModelSource& iModel,
   for (const ZEQModelType& type : iModel.Model().types) _Types.emplace(type.id, &type);
 }
 
-int VisibilityReasonReader::LineOf(const std::string& iFile, const std::string& iKey) {
-  auto cached = _Keys.find(iFile);
+int VisibilityReasonReader::LineOf(const std::string& iCatalog, const std::string& iDirectory,
+                                   const std::string& iKey) {
+  std::string file = CatalogPath(iCatalog, iDirectory);
+  auto cached = _Keys.find(file);
   if (cached == _Keys.end()) {
-    std::vector<CatalogKey> keys;
-    CatalogKeyScanner::Scan(iFile, keys);
-    cached = _Keys.emplace(iFile, std::move(keys)).first;
+    // Read again through the platform's own reader, which knows the lines;
+    // the check has unloaded the catalog by now.
+    JournalPause pause;
+    std::vector<ZEQRscCatalogEntry> entries;
+    ZEQRscCatalog catalog;
+    const char* directory = iDirectory == "null" ? nullptr : iDirectory.c_str();
+    if (catalog.LoadRscCatalog(iCatalog.c_str(), directory) > 0) {
+      ZEQRscCatalog::GetEntries(iCatalog.c_str(), entries);
+    }
+    ZEQRscCatalog::UnloadRscCatalog(iCatalog.c_str());
+    cached = _Keys.emplace(file, std::move(entries)).first;
   }
-  for (const CatalogKey& key : cached->second) {
-    if (key.key == iKey) return key.line;
+  for (const ZEQRscCatalogEntry& entry : cached->second) {
+    if (entry.key == iKey) return entry.line;
   }
   return 0;
 }
@@ -176,7 +188,7 @@ VisibilityReason VisibilityReasonReader::FromPath(const DecisionPath& iPath, HRE
     reason.catalog = iPath.CatalogFile(source.catalog, source.directory);
     reason.key = source.key;
     reason.value = source.value;
-    reason.line = LineOf(CatalogPath(source.catalog, source.directory), source.key);
+    reason.line = LineOf(source.catalog, source.directory, source.key);
   }
   if (reason.kind == VisibilityReason::Kind::NoCatalog ||
       reason.kind == VisibilityReason::Kind::Cache) {

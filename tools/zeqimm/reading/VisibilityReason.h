@@ -14,8 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ZEQRscCatalog.h"
 #include "ZEQTypes.h"
-#include "reading/CatalogKeyScanner.h"
 #include "reading/DecisionPath.h"
 
 struct ZEQModelType;
@@ -62,7 +62,7 @@ class VisibilityReasonReader {
 
  private:
   VisibilityReason FromPath(const DecisionPath& iPath, HRESULT iHr, unsigned char iFlag);
-  int LineOf(const std::string& iFile, const std::string& iKey);
+  int LineOf(const std::string& iCatalog, const std::string& iDirectory, const std::string& iKey);
 
   const ModelSource& _Model;
   const ScreenSettings& _Settings;
@@ -75,7 +75,7 @@ class VisibilityReasonReader {
     std::string subject;
   };
   std::unordered_map<std::string, Found> _Known;
-  std::map<std::string, std::vector<CatalogKey>> _Keys;  // per catalog file
+  std::map<std::string, std::vector<ZEQRscCatalogEntry>> _Keys;  // per catalog file
 };
 
 }  // namespace zeqimm
