@@ -18,7 +18,8 @@ PREFIX ?= /usr/local
 # Debian packages the build needs.
 DEB_PACKAGES := cmake g++ make binutils libgtest-dev libgmock-dev libbenchmark-dev \
                 nlohmann-json3-dev libcli11-dev libedit-dev python3-jsonschema \
-                pkg-config help2man zsh
+                pkg-config help2man zsh libcpp-httplib-dev \
+                chromium chromium-driver python3-selenium
 
 CONFIGURE_FLAGS = -DZEQ_WERROR=$(WERROR)
 CTEST_FLAGS = --output-on-failure -j$(JOBS)
@@ -27,7 +28,7 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 FORMAT_DIRS := $(wildcard platform include tree env nodes services module tools tests bench fuzz examples)
 
 .DEFAULT_GOAL := build
-.PHONY: build deps check check-asan check-clang check-valgrind run install format format-check \
+.PHONY: build deps check check-asan check-clang check-valgrind run serve install format format-check \
         tidy bench fuzz clean
 
 build:
@@ -86,6 +87,13 @@ run: deps
 install: deps
 	$(MAKE) --no-print-directory build
 	$(CMAKE) --install $(BUILD) --prefix "$(PREFIX)"
+
+# The page of `zeqimm serve` on the sample: http://127.0.0.1:$(SERVE_PORT)/
+SERVE_PORT ?= 8080
+serve: deps
+	$(CMAKE) -S . -B $(BUILD) $(CONFIGURE_FLAGS)
+	$(CMAKE) --build $(BUILD) --target zeqimm_tool -j$(JOBS)
+	./$(BUILD)/tools/zeqimm serve --port $(SERVE_PORT)
 
 format:
 	@command -v clang-format >/dev/null || { echo "clang-format is not installed (apt-get install -y clang-format)"; exit 1; }

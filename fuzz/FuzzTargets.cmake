@@ -12,6 +12,7 @@ if(TARGET zeqimm_toolkit)
   # Imported targets are seen only where they were found.
   find_package(CLI11 CONFIG REQUIRED)
   find_package(nlohmann_json 3 REQUIRED)
+  find_package(Threads REQUIRED)
 endif()
 
 function(zeq_fuzz_target tgt name)

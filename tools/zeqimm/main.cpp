@@ -9,6 +9,7 @@
 #include "commands/CheckCatalogsCommand.h"
 #include "commands/DiffCommand.h"
 #include "commands/ExplainCommand.h"
+#include "commands/ServeCommand.h"
 #include "script/ScriptRunner.h"
 #include "script/ScriptShell.h"
 
@@ -21,12 +22,14 @@ int main(int argc, char** argv) {
   zeqimm::ExplainCommand explain(line.Tool());
   zeqimm::CheckCatalogsCommand checkCatalogs(line.Tool());
   zeqimm::DiffCommand diff(line.Tool());
+  zeqimm::ServeCommand serve(line.Tool());
   zeqimm::ScriptRunner run(line.Tool());
   zeqimm::ScriptShell shell(line.Tool());
   line.Add(browse);
   line.Add(explain);
   line.Add(checkCatalogs);
   line.Add(diff);
+  line.Add(serve);
   line.Add(run);
   line.Add(shell);
   return line.Run(std::vector<std::string>(argv + 1, argv + argc));

@@ -1,0 +1,158 @@
+"""The page in Debian's headless Chromium, driven by chromium-driver through
+python3-selenium, against a server on the sample repository. Each test saves
+a screenshot in ZEQ_ARTIFACT_DIR. Without the browser, the tests fail and
+say what is missing."""
+import json
+import os
+import shutil
+import sys
+import tempfile
+import unittest
+
+from serve_support import Server, run_tool
+
+ARTIFACTS = os.environ.get("ZEQ_ARTIFACT_DIR", "") or tempfile.gettempdir()
+
+
+def find(setting, names):
+    value = os.environ.get(setting, "")
+    if value:
+        return value if os.access(value, os.X_OK) else ""
+    for name in names:
+        path = shutil.which(name)
+        if path:
+            return path
+    return ""
+
+
+def start_browser():
+    try:
+        from selenium import webdriver
+        from selenium.webdriver.chrome.service import Service
+    except ImportError as error:
+        raise AssertionError("python3-selenium is not installed (apt-get install -y "
+                             "python3-selenium): %s" % error)
+    chromium = find("ZEQ_CHROMIUM", ["chromium", "chromium-browser"])
+    driver = find("ZEQ_CHROMEDRIVER", ["chromedriver"])
+    if not chromium or not driver:
+        raise AssertionError(
+            "the browser tests need Debian's chromium and chromium-driver (apt-get install -y "
+            "chromium chromium-driver), or ZEQ_CHROMIUM and ZEQ_CHROMEDRIVER set: found "
+            "chromium %r, chromedriver %r" % (chromium, driver))
+    options = webdriver.ChromeOptions()
+    options.binary_location = chromium
+    profile = tempfile.mkdtemp(prefix="zeqimm-chromium-")
+    for argument in ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                     "--disable-background-networking", "--disable-component-update",
+                     "--disable-sync", "--user-data-dir=" + profile, "--window-size=1200,760"]:
+        options.add_argument(argument)
+    if os.geteuid() == 0:
+        options.add_argument("--no-sandbox")  # Chromium's sandbox refuses to run as root
+    browser = webdriver.Chrome(service=Service(executable_path=driver), options=options)
+    browser.set_page_load_timeout(30)
+    return browser, profile
+
+
+class Page(unittest.TestCase):
+
+    @classmethod
+    def setUpClass(cls):
+        os.makedirs(ARTIFACTS, exist_ok=True)
+        cls.server = Server()
+        try:
+            cls.browser, cls.profile = start_browser()
+        except BaseException:
+            cls.server.stop()
+            raise
+        cls.tree = json.loads(run_tool("browse", "--json")[1])
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.quit()
+        shutil.rmtree(cls.profile, ignore_errors=True)
+        cls.server.stop()
+
+    def setUp(self):
+        self.browser.get(self.server.url("/"))
+        self.wait_for(lambda b: b.find_elements("css selector", '.row[data-kind="type"]'),
+                      "the tree")
+
+    def tearDown(self):
+        self.browser.save_screenshot(os.path.join(ARTIFACTS, self._testMethodName + ".png"))
+
+    def wait_for(self, condition, what, seconds=20):
+        from selenium.webdriver.support.ui import WebDriverWait
+        return WebDriverWait(self.browser, seconds).until(
+            condition, "the page did not show " + what)
+
+    def rows(self, kind):
+        # Read in one script: the rows are redrawn while the page works.
+        return [tuple(pair) for pair in self.browser.execute_script(
+            "return [...document.querySelectorAll('.row[data-kind=\"' + arguments[0] + '\"]')]"
+            ".map((row) => [row.dataset.environment || null, row.dataset.name]);", kind)]
+
+    def test_tree_shows_the_environments_and_types(self):
+        environments = [e["name"] for e in self.tree["environments"]]
+        self.assertEqual([name for _, name in self.rows("environment")], environments)
+        expected = [(e["name"], t["name"]) for e in self.tree["environments"] for t in e["types"]]
+        self.assertEqual(self.rows("type"), expected[:len(self.rows("type"))])
+        self.assertIn(("BWP_Engineering", "BWPImpeller"), self.rows("type"))
+        first = self.browser.execute_script("return window.zeqFirstScreenMs")
+        print("first screen of the sample in %.0f ms" % first, file=sys.stderr)
+
+    def test_filter_box_narrows_the_tree(self):
+        box = self.browser.find_element("id", "filter")
+        box.send_keys("impel")
+        self.wait_for(lambda b: len(self.rows("type")) < 5, "a narrowed tree")
+        expected = [(e["name"], t["name"]) for e in self.tree["environments"] for t in e["types"]
+                    if "impel" in (t["name"] + "\n" + t["nls"]).lower()]
+        self.assertEqual(self.rows("type"), expected)
+        box.clear()
+        box.send_keys("Seal")  # display names too
+        self.wait_for(lambda b: all(n != "BWPImpeller" for _, n in self.rows("type")),
+                      "the tree filtered again")
+        self.assertTrue(all("seal" in n.lower() for _, n in self.rows("type")))
+
+    def decided(self):
+        self.wait_for(lambda b: b.find_elements("id", "decided"), "the decision path")
+        return self.browser.find_element("id", "decided").text
+
+    def test_clicking_a_type_shows_its_decision_path_and_parent_chain(self):
+        row = self.browser.find_element(
+            "css selector", '.row[data-kind="type"][data-name="BWPImpeller"] .name')
+        row.click()
+        self.assertIn("PLMVisibility_BWPMechPart.catalog", self.decided())
+        explained = self.server.get_json("/api/explain?type=BWPImpeller")
+        ancestors = self.browser.find_elements("css selector", "#chain svg g.ancestor")
+        self.assertEqual([a.get_attribute("data-type") for a in ancestors],
+                         [entry["type"] for entry in explained["chain"]])
+        self.assertEqual(len(ancestors), 3)
+        deciding = self.browser.find_elements("css selector", "#steps li.deciding")
+        self.assertEqual([d.text for d in deciding], ['key "BWPMechPart" = "queriable"'])
+
+    def test_a_hidden_type_from_the_problems_panel(self):
+        button = self.wait_for(
+            lambda b: b.find_elements("css selector", '#problems .problem-type[data-type="BWPSealKit"]'),
+            "the problems")[0]
+        button.click()
+        decided = self.decided()
+        self.assertIn("PLMVisibility_BWPSealKit.catalog", decided)
+        self.assertIn("no key", decided)
+        answer = self.browser.find_element("css selector", "#explain .answer")
+        self.assertIn("hidden", answer.text)
+        self.assertEqual(len(self.browser.find_elements("css selector", "#chain svg g.ancestor")),
+                         3)
+
+    def test_settings_rerun_the_listing(self):
+        from selenium.webdriver.support.ui import Select
+        Select(self.browser.find_element("id", "listing")).select_by_value("filter")
+        filtered = json.loads(run_tool("browse", "--json", "--filter")[1])
+        expected = [(e["name"], t["name"]) for e in filtered["environments"] for t in e["types"]]
+        self.wait_for(lambda b: b.find_elements("css selector", ".row .mark") and all(
+            m.text == "[filter]" for m in b.find_elements("css selector", '.row[data-kind="type"] .mark')),
+            "the filter listing")
+        self.assertEqual(self.rows("type"), expected[:len(self.rows("type"))])
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

@@ -1,0 +1,297 @@
+"""The server's JSON API against the command line, its safety rules, its load
+and its reload: run by CTest with ZEQIMM and ZEQ_SAMPLE_DIR set."""
+import concurrent.futures
+import json
+import os
+import signal
+import socket
+import sys
+import time
+import unittest
+
+import serve_support
+from serve_support import Server, run_tool
+
+SCHEMA_DIR = os.environ.get("ZEQ_SCHEMA_DIR", "")
+
+
+def validate(instance, schema_name):
+    """Validates against docs/schemas/, references resolved from there."""
+    sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "json"))
+    import check_json
+    schemas = check_json.load_schemas(SCHEMA_DIR)
+    validator = check_json.validator_factory(schemas)(schemas[schema_name[:-len(".schema.json")]])
+    errors = ["%s: %s" % ("/".join(map(str, e.absolute_path)), e.message)
+              for e in validator.iter_errors(instance)]
+    if errors:
+        raise AssertionError("\n".join(errors))
+
+
+class SameAnswersAsTheCommands(unittest.TestCase):
+    """The page's JSON is the commands' own output, whatever the settings."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = Server()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.stop()
+
+    def test_tree_is_browse_json(self):
+        cases = [  # request parameters, browse options
+            ("", []),
+            ("provider=BWP_Supplier", ["--provider", "BWP_Supplier"]),
+            ("filter=1", ["--filter"]),
+            ("noCheck=1", ["--no-check"]),
+            ("defaultCoreTypes=Reference", ["--default-core-types", "Reference"]),
+            ("environment=BWP_Service", ["--environment", "BWP_Service"]),
+            ("modelers=BWPMech&mask=2", ["--modelers", "BWPMech", "--mask", "2"]),
+        ]
+        for query, options in cases:
+            with self.subTest(query=query):
+                status, out = run_tool("browse", "--json", *options)
+                self.assertEqual(status, 0)
+                tree = self.server.get_json("/api/tree?" + query)
+                self.assertEqual(tree, json.loads(out))
+                validate(tree, "browse.schema.json")
+
+    def test_explain_is_the_command_output(self):
+        for query, options in [("type=BWPImpeller", ["BWPImpeller"]),
+                               ("type=BWPSealKit&filter=1", ["--filter", "BWPSealKit"]),
+                               ("type=BWPLegacyPump&provider=BWP_Supplier",
+                                ["--provider", "BWP_Supplier", "BWPLegacyPump"])]:
+            with self.subTest(query=query):
+                status, out = run_tool("explain", "--json", *options)
+                self.assertEqual(status, 0)
+                answer = self.server.get_json("/api/explain?" + query)
+                validate(answer, "serve-explain.schema.json")
+                self.assertEqual(answer["explain"], json.loads(out))
+
+    def test_explain_draws_the_parent_chain_with_what_decided(self):
+        answer = self.server.get_json("/api/explain?type=BWPImpeller")
+        chain = [(entry["type"], entry["checked"], entry["catalog"], entry["flag"])
+                 for entry in answer["chain"]]
+        self.assertEqual(chain, [("BWPImpeller", True, "", True),
+                                 ("BWPMechPart", True, "PLMVisibility_BWPMechPart", True),
+                                 ("PLMCoreReference", False, "", None)])
+        decided = answer["explain"]["types"][0]["answer"]["decidedBy"]
+        self.assertEqual(decided["inheritedFrom"], "BWPMechPart")
+
+    def test_problems_are_check_catalogs(self):
+        status, out = run_tool("check-catalogs")
+        self.assertEqual(status, 1)
+        answer = self.server.get_json("/api/problems")
+        validate(answer, "serve-problems.schema.json")
+        lines = ["%s%s: %s" % (p["file"], ":%d" % p["line"] if p["line"] else "", p["text"])
+                 for p in answer["problems"]]
+        self.assertEqual(lines + [answer["summary"]], out.splitlines())
+        self.assertEqual(answer["problems"][0]["types"], ["BWPSealKit"])
+
+    def test_state(self):
+        state = self.server.get_json("/api/state")
+        validate(state, "serve-state.schema.json")
+        self.assertEqual(state["providers"], ["BWP_PLM", "BWP_Supplier"])
+        self.assertIn("reload", state["note"])
+
+
+class Safety(unittest.TestCase):
+    """Bad requests get an answer (a JSON error where there is a body), never
+    a crash, and every answer carries the safety headers."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = Server()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.stop()
+
+    def assertSafetyHeaders(self, headers):
+        self.assertEqual(headers.get("X-Content-Type-Options"), "nosniff")
+        policy = headers.get("Content-Security-Policy", "")
+        self.assertIn("default-src 'none'", policy)
+        self.assertIn("script-src 'self'", policy)
+        self.assertIn("frame-ancestors 'none'", policy)
+
+    def test_page_and_assets(self):
+        for path, kind in [("/", "text/html"), ("/app.js", "text/javascript"),
+                           ("/app.css", "text/css")]:
+            with self.subTest(path=path):
+                status, headers, body = self.server.request("GET", path)
+                self.assertEqual(status, 200)
+                self.assertTrue(headers["Content-Type"].startswith(kind))
+                self.assertSafetyHeaders(headers)
+                self.assertGreater(len(body), 100)
+        # The page loads nothing from elsewhere.
+        for path in ["/", "/app.js", "/app.css"]:
+            body = self.server.request("GET", path)[2].decode()
+            self.assertNotRegex(body, r"(src|href)=\"(https?:)?//")
+            self.assertNotIn("http://", body.replace("http://www.w3.org/2000/svg", ""))
+
+    def test_bad_requests(self):
+        long_value = "A" * 9000
+        cases = [  # method, path, headers, body, expected status
+            ("GET", "/../../etc/passwd", {}, None, 404),
+            ("GET", "/%2e%2e/%2e%2e/etc/passwd", {}, None, 404),
+            ("GET", "/app.js/../../model.json", {}, None, 404),
+            ("GET", "/api/tree/../../../examples/sample/model.json", {}, None, 404),
+            ("GET", "/index.html%00.js", {}, None, 404),
+            ("GET", "//etc/passwd", {}, None, 404),
+            ("GET", "/api/explain", {}, None, 400),
+            ("GET", "/api/explain?type=../../etc/passwd", {}, None, 400),
+            ("GET", "/api/explain?type=--model=/etc/passwd", {}, None, 400),
+            ("GET", "/api/explain?type=BWPImpeller&type=BWPCasing", {}, None, 400),
+            ("GET", "/api/explain?type=BWPImpeller&mask=1", {}, None, 400),
+            ("GET", "/api/tree?provider=--model", {}, None, 400),
+            ("GET", "/api/tree?environment=Nowhere", {}, None, 400),
+            ("GET", "/api/tree?filter=2", {}, None, 400),
+            ("GET", "/api/tree?mask=99999999", {}, None, 400),
+            ("GET", "/api/tree?mask=x", {}, None, 400),
+            ("GET", "/api/tree?noCheck=1&defaultCoreTypes=Reference", {}, None, 400),
+            ("GET", "/api/tree?types=NoSuchType", {}, None, 400),
+            ("GET", "/api/tree?%ZZ=%", {}, None, 400),
+            ("GET", "/api/problems?x=1", {}, None, 400),
+            ("GET", "/api/tree?provider=" + long_value, {}, None, 414),
+            ("GET", "/api/state", {"X-Long": long_value}, None, 400),
+            ("GET", "/api/state", {"Host": "attacker.example:80"}, None, 400),
+            ("POST", "/api/reload", {}, "", 400),
+            ("POST", "/api/reload", {"X-Zeqimm-Reload": "1"}, "x" * 5000, 413),
+            ("POST", "/api/tree", {}, "", 404),
+            ("PUT", "/api/state", {}, "", 404),
+            ("DELETE", "/", {}, None, 404),
+        ]
+        for method, path, headers, body, expected in cases:
+            with self.subTest(method=method, path=path[:60], headers=list(headers)):
+                status, answer_headers, answer = self.server.request(method, path, body, headers)
+                self.assertEqual(status, expected, answer[:200])
+                self.assertSafetyHeaders(answer_headers)
+                if answer:
+                    error = json.loads(answer)
+                    self.assertEqual(error["status"], expected)
+                    self.assertTrue(error["error"])
+        self.assertEqual(self.server.get_json("/api/state")["providers"][0], "BWP_PLM")
+
+    def test_garbage_on_the_socket(self):
+        inputs = [b"\x00\x01\x02\r\n\r\n", b"GET\r\n\r\n", b"GET / HTTP/9.9\r\n\r\n",
+                  b"GET /" + b"a" * 20000 + b" HTTP/1.1\r\n\r\n",
+                  b"GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n" + b"X: y\r\n" * 2000 + b"\r\n",
+                  b"POST /api/reload HTTP/1.1\r\nContent-Length: 99999999999\r\n\r\n",
+                  b"GET / HTTP/1.1\r\n"]  # and then nothing: the read times out
+        for data in inputs:
+            with self.subTest(data=data[:30]):
+                with socket.create_connection(("127.0.0.1", self.server.port), timeout=30) as s:
+                    s.sendall(data)
+                    s.shutdown(socket.SHUT_WR)
+                    reply = b""
+                    while True:
+                        chunk = s.recv(65536)
+                        if not chunk:
+                            break
+                        reply += chunk
+                if reply:
+                    self.assertRegex(reply.split(b"\r\n")[0], rb"^HTTP/1\.1 4\d\d ")
+        self.assertEqual(self.server.request("GET", "/api/state")[0], 200)
+
+    def test_other_pages_cannot_reload_it(self):
+        # A form or a plain fetch of another site cannot send the header.
+        status, _, answer = self.server.request(
+            "POST", "/api/reload", "", {"Origin": "http://attacker.example",
+                                        "Content-Type": "application/x-www-form-urlencoded"})
+        self.assertEqual(status, 400)
+        self.assertIn("X-Zeqimm-Reload", json.loads(answer)["error"])
+
+
+class Load(unittest.TestCase):
+    """1,000 requests in a row and 50 at once, every answer correct, and the
+    library entered by one request at a time."""
+
+    def test_in_a_row_and_at_once(self):
+        status, out = run_tool("browse", "--json")
+        self.assertEqual(status, 0)
+        tree = json.loads(out)
+        filtered = json.loads(run_tool("browse", "--json", "--filter")[1])
+        with Server() as server:
+            for _ in range(1000):
+                self.assertEqual(server.get_json("/api/tree"), tree)
+
+            def one(index):
+                kind = index % 5
+                if kind == 0:
+                    return server.get_json("/api/tree") == tree
+                if kind == 1:
+                    return server.get_json("/api/tree?filter=1") == filtered
+                if kind == 2:
+                    answer = server.get_json("/api/explain?type=BWPImpeller")
+                    return answer["chain"][1]["catalog"] == "PLMVisibility_BWPMechPart"
+                if kind == 3:
+                    return len(server.get_json("/api/problems")["problems"]) == 2
+                return server.request("GET", "/api/tree?mask=x")[0] == 400
+
+            started = time.monotonic()
+            with concurrent.futures.ThreadPoolExecutor(max_workers=50) as pool:
+                results = list(pool.map(one, range(50), timeout=120))
+            self.assertEqual(results, [True] * 50)
+            self.assertLess(time.monotonic() - started, 120)
+            state = server.get_json("/api/state")
+            self.assertGreater(state["libraryUses"], 0)
+            self.assertEqual(state["libraryMostAtOnce"], 1)
+
+
+class Lifecycle(unittest.TestCase):
+
+    def test_reload_starts_from_a_fresh_state(self):
+        directory, model = serve_support.copy_sample()
+        catalog = os.path.join(directory, "sample", "catalogs", "common",
+                               "PLMVisibility_BWPSealKit.catalog")
+
+        def offered(server):
+            tree = server.get_json("/api/tree?environment=BWP_Engineering")
+            return [t["name"] for t in tree["environments"][0]["types"]]
+
+        with Server("--model", model) as server:
+            self.assertNotIn("BWPSealKit", offered(server))
+            with open(catalog, encoding="utf-8") as text:
+                fixed = text.read().replace('"Queriable"', '"queriable"')
+            with open(catalog, "w", encoding="utf-8") as text:
+                text.write(fixed)
+            # The running state keeps what it read.
+            self.assertNotIn("BWPSealKit", offered(server))
+            before = server.get_json("/api/state")
+            status, _, answer = server.request("POST", "/api/reload", "",
+                                               {"X-Zeqimm-Reload": "1"})
+            self.assertEqual((status, json.loads(answer)), (202, {"reloading": True}))
+            after = server.wait_for_new_state(before["stateId"])
+            self.assertEqual(after["process"], before["process"])  # started again in place
+            self.assertEqual(after["libraryUses"], 0)
+            self.assertIn("BWPSealKit", offered(server))
+            self.assertEqual(server.get_json("/api/problems")["problems"][0]["file"],
+                             "catalogs/common/PreferredTypes.catalog")
+            code, out, _ = server.stop()
+        self.assertEqual(code, 0)
+        self.assertIn("Reloading", out)
+
+    def test_stops_cleanly_on_sigint_and_sigterm(self):
+        for signal_number in (signal.SIGINT, signal.SIGTERM):
+            with self.subTest(signal=signal_number):
+                server = Server()
+                self.assertEqual(server.request("GET", "/api/state")[0], 200)
+                code, out, err = server.stop(signal_number)
+                self.assertEqual((code, out, err), (0, "Stopped.\n", ""))
+
+    def test_binds_the_loopback_unless_told(self):
+        with Server() as server:
+            self.assertEqual(server.host, "127.0.0.1")
+        with Server("--bind", "0.0.0.0") as server:
+            self.assertEqual(server.request("GET", "/api/state")[0], 200)
+            _, _, err = server.stop()
+        self.assertIn("reachable from other machines", err)
+
+    def test_a_port_in_use_is_an_error(self):
+        with Server() as server:
+            status, out = run_tool("serve", "--port", str(server.port))
+        self.assertEqual((status, out), (2, ""))
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

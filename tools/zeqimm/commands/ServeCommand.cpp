@@ -1,0 +1,139 @@
+#include "commands/ServeCommand.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <iostream>
+#include <thread>
+#include <vector>
+
+#include "output/ToolError.h"
+#include "reading/ModelSource.h"
+#include "serve/ChildRun.h"
+#include "serve/LibraryGate.h"
+#include "serve/ServeApi.h"
+#include "serve/WebServer.h"
+
+namespace zeqimm {
+
+namespace {
+
+sigset_t StopSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  return signals;
+}
+
+// Waits for SIGINT or SIGTERM (blocked in every thread, taken here) or for
+// a reload asked through the page, and stops the server then.
+class StopWatcher {
+ public:
+  explicit StopWatcher(WebServer& ioServer) : _Server(ioServer), _Thread([this]() { Watch(); }) {}
+  ~StopWatcher() {
+    _Done = true;
+    _Thread.join();
+  }
+  int Signal() const { return _Signal.load(); }
+
+ private:
+  void Watch() {
+    sigset_t signals = StopSignals();
+    timespec wait{0, 100 * 1000 * 1000};
+    while (!_Done) {
+      int signal = ::sigtimedwait(&signals, nullptr, &wait);
+      if (signal > 0) _Signal = signal;
+      if (signal > 0 || _Server.ReloadAsked()) {
+        _Server.Stop();
+        return;
+      }
+    }
+  }
+
+  WebServer& _Server;
+  std::atomic<bool> _Done{false};
+  std::atomic<int> _Signal{0};
+  std::thread _Thread;
+};
+
+}  // namespace
+
+ServeCommand::ServeCommand(CLI::App& ioTool) {
+  _pCommand = ioTool.add_subcommand(
+      "serve",
+      "Serve a local web page that previews what the search screens get: the tree, why a type "
+      "is shown or hidden, and the catalog problems");
+  _pCommand->add_option("--model", _ModelPath, "Model file (default: the bundled sample)")
+      ->type_name("FILE");
+  _pCommand->add_option("--port", _Port, "Port to listen on; 0 picks a free one (default: 8080)")
+      ->type_name("N")
+      ->check(CLI::Range(0, 65535));
+  _pCommand
+      ->add_option("--bind", _Bind, "Address to listen on (default: 127.0.0.1, this machine only)")
+      ->type_name("ADDRESS");
+}
+
+bool ServeCommand::Selected() const { return _pCommand->parsed(); }
+
+int ServeCommand::Run() {
+  ModelSource model;
+  std::string error;
+  if (!model.Load(_ModelPath, error)) return ReportError(error);
+
+  // Stop signals are taken by the watcher only: blocked before any thread
+  // of the HTTP server starts, so that every thread inherits the mask.
+  sigset_t signals = StopSignals();
+  ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  ::signal(SIGPIPE, SIG_IGN);
+
+  LibraryGate gate;
+  ServeApi api(model, gate, _ModelPath);
+  WebServer server(api);
+  int port = server.Bind(_Bind, _Port);
+  if (port < 0) {
+    return ReportError("cannot listen on " + _Bind + ":" + std::to_string(_Port) +
+                       " (address in use or not of this machine)");
+  }
+  if (!WebServer::IsLoopback(_Bind)) {
+    std::cerr << "zeqimm: warning: listening on " << _Bind
+              << ": the page is reachable from other machines\n";
+  }
+  std::string host = _Bind.find(':') != std::string::npos ? "[" + _Bind + "]" : _Bind;
+  std::cout << "Serving " << (model.Path().empty() ? "the sample" : model.Path()) << " on http://"
+            << host << ":" << port << "/ (Ctrl-C stops)" << std::endl;
+
+  bool served = false;
+  int signal = 0;
+  {
+    StopWatcher watcher(server);
+    served = server.Serve();
+    signal = watcher.Signal();
+  }
+  if (server.ReloadAsked()) return Restart(port);
+  if (!served && signal == 0) return ReportError("the server stopped unexpectedly");
+  std::cout << "Stopped." << std::endl;
+  return kExitOk;
+}
+
+int ServeCommand::Restart(int iPort) const {
+  std::cout << "Reloading: starting again with a fresh state." << std::endl;
+  std::vector<std::string> arguments{ChildRun::ProgramPath(), "serve",  "--port",
+                                     std::to_string(iPort),   "--bind", _Bind};
+  if (!_ModelPath.empty()) arguments.insert(arguments.end(), {"--model", _ModelPath});
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  sigset_t signals = StopSignals();
+  ::pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+  ::signal(SIGPIPE, SIG_DFL);
+  ::execv(argv[0], argv.data());
+  return ReportError(std::string("cannot start again: ") + std::strerror(errno));
+}
+
+}  // namespace zeqimm

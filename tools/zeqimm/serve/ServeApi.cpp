@@ -1,0 +1,437 @@
+#include "serve/ServeApi.h"
+
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <ctime>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "ZEQStandIn.h"
+#include "output/Text.h"
+#include "output/Warnings.h"
+#include "reading/JsonReports.h"
+#include "reading/MetadataTree.h"
+#include "reading/ModelSource.h"
+#include "reading/ScreenSettings.h"
+#include "reading/VisibilityWarnings.h"
+#include "serve/ChildRun.h"
+#include "serve/LibraryGate.h"
+
+namespace zeqimm {
+
+namespace {
+
+constexpr int kChildSeconds = 120;
+constexpr std::size_t kMaxAnswers = 64;
+
+// Request parameter -> command option; flags take 1/true or 0/false.
+struct SettingParam {
+  const char* param;
+  const char* option;
+  bool flag;
+  bool full;  // only the listing reads it (not explain)
+};
+const SettingParam kSettingParams[] = {
+    {"provider", "--provider", false, false},
+    {"filter", "--filter", true, false},
+    {"defaultCoreTypes", "--default-core-types", false, false},
+    {"noCheck", "--no-check", true, false},
+    {"zorbel", "--zorbel", true, false},
+    {"types", "--types", false, true},
+    {"modelers", "--modelers", false, true},
+    {"coreTypes", "--core-types", false, true},
+    {"mask", "--mask", false, true},
+};
+
+std::optional<bool> FlagValue(const std::string& iValue) {
+  if (iValue == "1" || iValue == "true") return true;
+  if (iValue == "0" || iValue == "false" || iValue.empty()) return false;
+  return std::nullopt;
+}
+
+std::string Now() {
+  std::time_t now = std::time(nullptr);
+  char text[32];
+  std::strftime(text, sizeof(text), "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&now));
+  return text;
+}
+
+// The one value of iName, or "" ; false when it is given more than once.
+bool Single(const ApiParams& iParams, const std::string& iName, std::string& oValue,
+            std::string& oError) {
+  auto range = iParams.equal_range(iName);
+  if (range.first == range.second) return true;
+  if (std::next(range.first) != range.second) {
+    oError = "parameter '" + iName + "' given more than once";
+    return false;
+  }
+  oValue = range.first->second;
+  return true;
+}
+
+bool OnlyKnown(const ApiParams& iParams, const std::set<std::string>& iKnown, std::string& oError) {
+  for (const auto& [name, value] : iParams) {
+    if (iKnown.count(name) == 0) {
+      oError = "unknown parameter '" + name + "'";
+      return false;
+    }
+  }
+  return true;
+}
+
+// The lines of a child's standard error, as one message.
+std::string ChildError(const ChildResult& iResult) {
+  if (!iResult.ran) return iResult.problem;
+  std::string text = iResult.err;
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text.empty() ? "exit status " + std::to_string(iResult.exitStatus) : text;
+}
+
+std::vector<std::string> Lines(const std::string& iText) {
+  std::vector<std::string> lines;
+  std::istringstream stream(iText);
+  std::string line;
+  while (std::getline(stream, line)) lines.push_back(line);
+  return lines;
+}
+
+std::string After(const std::string& iText, const std::string& iPrefix) {
+  return iText.compare(0, iPrefix.size(), iPrefix) == 0 ? iText.substr(iPrefix.size()) : "";
+}
+
+bool Starts(const std::string& iText, const std::string& iPrefix) {
+  return iText.compare(0, iPrefix.size(), iPrefix) == 0;
+}
+
+// What the check did for one type of the parent chain, read from explain's
+// steps: the inherited check of that type, its catalog, key and result.
+struct ChainEntry {
+  std::string type, catalog, directory, key, result, note;
+  bool checked = false;
+};
+
+class ChainReader {
+ public:
+  void Step(int iDepth, const std::string& iText) {
+    while (!_Open.empty() && _Open.back().depth >= iDepth) _Open.pop_back();
+    std::string subject = After(iText, "inherited check of ");
+    if (!subject.empty()) {
+      _Open.push_back({iDepth, Entry(subject)});
+      return;
+    }
+    if (_Open.empty() || _Open.back().depth != iDepth - 1) return;
+    ChainEntry& entry = entries[_Open.back().index];
+    static const std::regex loaded("^catalog (\\S+): loaded from (.*)$");
+    std::smatch match;
+    if (std::regex_match(iText, match, loaded)) {
+      entry.catalog = match[1];
+      entry.directory = match[2];
+    } else if (Starts(iText, "key ")) {
+      entry.key = iText.substr(4);
+    } else if (Starts(iText, "result ")) {
+      entry.result = iText.substr(7);
+    } else if (iText.find("cache") != std::string::npos || Starts(iText, "no catalog of its own")) {
+      entry.note = iText;
+    }
+  }
+
+  std::vector<ChainEntry> entries;
+
+ private:
+  struct Open {
+    int depth;
+    std::size_t index;
+  };
+  std::size_t Entry(const std::string& iType) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (entries[i].type == iType) return i;
+    }
+    ChainEntry entry;
+    entry.type = iType;
+    entry.checked = true;
+    entries.push_back(entry);
+    return entries.size() - 1;
+  }
+  std::vector<Open> _Open;
+};
+
+nlohmann::ordered_json ChainJson(const ChainEntry& iEntry) {
+  nlohmann::ordered_json flag = nullptr;
+  if (iEntry.result.find("flag TRUE") != std::string::npos) flag = true;
+  if (iEntry.result.find("flag FALSE") != std::string::npos) flag = false;
+  return {{"type", iEntry.type},
+          {"checked", iEntry.checked},
+          {"catalog", iEntry.catalog},
+          {"directory", iEntry.directory},
+          {"key", iEntry.key},
+          {"result", iEntry.result},
+          {"flag", flag},
+          {"note", iEntry.note}};
+}
+
+}  // namespace
+
+ServeApi::ServeApi(const ModelSource& iModel, LibraryGate& ioGate, std::string iModelArgument)
+    : _Model(iModel),
+      _Gate(ioGate),
+      _ModelArgument(std::move(iModelArgument)),
+      _StartedAt(Now()),
+      _StateId(std::to_string(std::chrono::system_clock::now().time_since_epoch().count())) {}
+
+std::string ServeApi::Dump(const nlohmann::ordered_json& iValue) {
+  // Names from a model file may hold bytes that are not UTF-8: shown
+  // replaced rather than failing the answer.
+  return iValue.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+ApiResponse ServeApi::Error(int iStatus, const std::string& iMessage) {
+  return {iStatus, Dump({{"error", iMessage}, {"status", iStatus}})};
+}
+
+std::optional<ApiResponse> ServeApi::Remembered(const std::string& iKey) {
+  std::lock_guard<std::mutex> lock(_AnswersMutex);
+  auto found = _Answers.find(iKey);
+  if (found == _Answers.end()) return std::nullopt;
+  return found->second;
+}
+
+ApiResponse ServeApi::Remember(const std::string& iKey, ApiResponse iResponse) {
+  std::lock_guard<std::mutex> lock(_AnswersMutex);
+  // Bounded: a state's answers are kept while there is room.
+  if (iResponse.status == 200 && _Answers.size() < kMaxAnswers) _Answers[iKey] = iResponse;
+  return iResponse;
+}
+
+ApiResponse ServeApi::State() const {
+  const ZEQModel& model = _Model.Model();
+  nlohmann::ordered_json providers = nlohmann::ordered_json::array();
+  providers.push_back(model.connectedProvider);
+  for (const ZEQModelProvider& provider : model.providers) {
+    if (provider.name != model.connectedProvider) providers.push_back(provider.name);
+  }
+  nlohmann::ordered_json environments = nlohmann::ordered_json::array();
+  for (const ZEQModelEnvironment& environment : model.environments) {
+    environments.push_back(environment.id);
+  }
+  nlohmann::ordered_json modelers = nlohmann::ordered_json::array();
+  for (const ZEQModelModeler& modeler : model.modelers) modelers.push_back(modeler.id);
+  nlohmann::ordered_json coreTypes = nlohmann::ordered_json::array();
+  for (int value = 0; value <= 5; ++value) coreTypes.push_back(CoreTypeIdentifier(value));
+  nlohmann::ordered_json state = {
+      {"model", _Model.Path()},
+      {"startedAt", _StartedAt},
+      {"stateId", _StateId},
+      {"process", static_cast<long>(::getpid())},
+      {"providers", providers},
+      {"environments", environments},
+      {"modelers", modelers},
+      {"coreTypes", coreTypes},
+      {"libraryUses", _Gate.Uses()},
+      {"libraryMostAtOnce", _Gate.MostAtOnce()},
+      {"note",
+       "The library's visibility cache lasts as long as the server: catalog edits show after a "
+       "reload."}};
+  return {200, Dump(state)};
+}
+
+bool ServeApi::SettingsArguments(const ApiParams& iParams, bool iFull,
+                                 std::vector<std::string>& oArguments, std::string& oError) {
+  for (const SettingParam& setting : kSettingParams) {
+    if (setting.full && !iFull) continue;
+    std::string value;
+    if (!Single(iParams, setting.param, value, oError)) return false;
+    if (iParams.count(setting.param) == 0) continue;
+    if (setting.flag) {
+      std::optional<bool> on = FlagValue(value);
+      if (!on) {
+        oError = "parameter '" + std::string(setting.param) + "' takes 1 or 0";
+        return false;
+      }
+      if (*on) oArguments.push_back(setting.option);
+      continue;
+    }
+    // One argument "--option=value", so that a value never reads as an option.
+    if (!value.empty()) oArguments.push_back(std::string(setting.option) + "=" + value);
+  }
+  return true;
+}
+
+bool ServeApi::KnownType(const std::string& iName) const {
+  for (const ZEQModelType& type : _Model.Model().types) {
+    if (type.id == iName) return true;
+  }
+  for (const ZEQModelDictType& type : _Model.Model().dictTypes) {
+    if (type.name == iName) return true;
+  }
+  return false;
+}
+
+// The dictionary types from iType's own up to the top, as the model gives
+// them (a loop in the model ends the chain).
+std::vector<std::string> ServeApi::ModelAncestors(const std::string& iType) const {
+  const ZEQModel& model = _Model.Model();
+  std::string current;
+  for (const ZEQModelType& type : model.types) {
+    if (type.id == iType) current = type.dictType;
+  }
+  if (current.empty()) current = iType;
+  std::vector<std::string> chain;
+  std::set<std::string> seen;
+  while (!current.empty() && seen.insert(current).second) {
+    const ZEQModelDictType* found = nullptr;
+    for (const ZEQModelDictType& type : model.dictTypes) {
+      if (type.name == current) found = &type;
+    }
+    if (found == nullptr) break;
+    chain.push_back(current);
+    current = found->parent;
+  }
+  return chain;
+}
+
+std::vector<std::string> ServeApi::TypesNamedIn(const std::string& iText) const {
+  std::vector<std::string> types;
+  static const std::regex quoted("\"([^\"]+)\"");
+  for (auto it = std::sregex_iterator(iText.begin(), iText.end(), quoted);
+       it != std::sregex_iterator(); ++it) {
+    std::string name = (*it)[1];
+    bool isType = false;
+    for (const ZEQModelType& type : _Model.Model().types) isType = isType || type.id == name;
+    if (isType && std::find(types.begin(), types.end(), name) == types.end()) {
+      types.push_back(name);
+    }
+  }
+  return types;
+}
+
+ApiResponse ServeApi::Tree(const ApiParams& iParams) {
+  std::string error;
+  std::set<std::string> known{"environment"};
+  for (const SettingParam& setting : kSettingParams) known.insert(setting.param);
+  std::vector<std::string> arguments;
+  std::string environment;
+  if (!OnlyKnown(iParams, known, error) || !Single(iParams, "environment", environment, error) ||
+      !SettingsArguments(iParams, true, arguments, error)) {
+    return Error(400, error);
+  }
+  std::string key = "tree\n" + environment + "\n" + Join(arguments, "\n");
+  if (std::optional<ApiResponse> answer = Remembered(key)) return *answer;
+
+  ApiResponse response = _Gate.Run([&]() -> ApiResponse {
+    ScreenSettings settings;
+    CLI::App parser;
+    settings.AddOptions(parser, true);
+    try {
+      std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+      parser.parse(reversed);
+    } catch (const CLI::ParseError& parseError) {
+      return Error(400, parseError.what());
+    }
+    bool resolved = settings.Resolve(_Model.Model(), error);
+    MetadataTree tree;
+    bool read = false;
+    // As browse reads it: the warnings of this listing only.
+    Warnings::Clear();
+    if (resolved) {
+      MetadataTreeReader reader(settings);
+      VisibilityWarnings warnings(_Model, settings);
+      warnings.Watch();
+      read = reader.Read(environment, tree, error);
+      warnings.StopWatching();
+      if (read) warnings.Report();
+    }
+    // The typing mode is the platform's, not a screen's: back to the model's.
+    ZEQStandIn::SetZorbelActivated(_Model.Model().zorbel);
+    if (!resolved || !read) return Error(400, error);
+    ApiResponse answer{200, Dump(JsonReports::Browse(_ModelArgument, settings, environment, tree))};
+    Warnings::Clear();
+    return answer;
+  });
+  return Remember(key, response);
+}
+
+ApiResponse ServeApi::Explain(const ApiParams& iParams) {
+  std::string error;
+  std::set<std::string> known{"type"};
+  for (const SettingParam& setting : kSettingParams) {
+    if (!setting.full) known.insert(setting.param);
+  }
+  std::vector<std::string> settings;
+  std::string type;
+  if (!OnlyKnown(iParams, known, error) || !Single(iParams, "type", type, error) ||
+      !SettingsArguments(iParams, false, settings, error)) {
+    return Error(400, error);
+  }
+  if (type.empty()) return Error(400, "parameter 'type' is missing");
+  if (!KnownType(type)) return Error(400, "unknown type '" + type + "'");
+  std::string key = "explain\n" + type + "\n" + Join(settings, "\n");
+  if (std::optional<ApiResponse> answer = Remembered(key)) return *answer;
+
+  std::vector<std::string> arguments{"explain", "--json"};
+  if (!_ModelArgument.empty()) arguments.insert(arguments.end(), {"--model", _ModelArgument});
+  arguments.insert(arguments.end(), settings.begin(), settings.end());
+  arguments.insert(arguments.end(), {"--", type});
+  ChildResult result = _Gate.Run([&]() { return ChildRun::Self(arguments, kChildSeconds); });
+  if (!result.ran) return Error(500, ChildError(result));
+  if (result.exitStatus != 0) return Error(400, ChildError(result));
+
+  nlohmann::ordered_json document = nlohmann::ordered_json::parse(result.out, nullptr, false);
+  if (document.is_discarded() || !document.contains("types") || document["types"].empty()) {
+    return Error(500, "explain gave no document");
+  }
+  ChainReader chain;
+  for (const nlohmann::ordered_json& step : document["types"][0]["check"]["steps"]) {
+    chain.Step(step["depth"].get<int>(), step["text"].get<std::string>());
+  }
+
+  // The chain as the model draws it, each ancestor with what the check read
+  // for it; types the check never reached are marked so.
+  nlohmann::ordered_json ancestors = nlohmann::ordered_json::array();
+  std::vector<std::string> modelChain = ModelAncestors(type);
+  for (const std::string& name : modelChain) {
+    ChainEntry entry;
+    entry.type = name;
+    for (const ChainEntry& checked : chain.entries) {
+      if (checked.type == name) entry = checked;
+    }
+    ancestors.push_back(ChainJson(entry));
+  }
+  if (modelChain.empty()) {
+    for (const ChainEntry& checked : chain.entries) ancestors.push_back(ChainJson(checked));
+  }
+  nlohmann::ordered_json body = {{"explain", document}, {"chain", ancestors}};
+  return Remember(key, {200, Dump(body)});
+}
+
+ApiResponse ServeApi::Problems() {
+  const std::string key = "problems";
+  if (std::optional<ApiResponse> answer = Remembered(key)) return *answer;
+  std::vector<std::string> arguments{"check-catalogs"};
+  if (!_ModelArgument.empty()) arguments.insert(arguments.end(), {"--model", _ModelArgument});
+  ChildResult result = _Gate.Run([&]() { return ChildRun::Self(arguments, kChildSeconds); });
+  if (!result.ran || result.exitStatus > 1) return Error(500, ChildError(result));
+
+  // "FILE[:LINE]: problem" lines, then the summary.
+  std::vector<std::string> lines = Lines(result.out);
+  std::string summary = lines.empty() ? "" : lines.back();
+  if (!lines.empty()) lines.pop_back();
+  static const std::regex located("^(.*?)(?::([0-9]+))?: (.*)$");
+  nlohmann::ordered_json problems = nlohmann::ordered_json::array();
+  for (const std::string& line : lines) {
+    std::smatch match;
+    if (!std::regex_match(line, match, located)) continue;
+    nlohmann::ordered_json types = nlohmann::ordered_json::array();
+    for (const std::string& name : TypesNamedIn(match[3])) types.push_back(name);
+    problems.push_back({{"file", match[1]},
+                        {"line", match[2].matched ? std::stoi(match[2]) : 0},
+                        {"text", match[3]},
+                        {"types", types}});
+  }
+  nlohmann::ordered_json body = {{"problems", problems}, {"summary", summary}};
+  return Remember(key, {200, Dump(body)});
+}
+
+}  // namespace zeqimm

@@ -1,0 +1,68 @@
+// ServeApi answers the page's JSON requests over the tool's own readers: the
+// tree of `browse` (MetadataTreeReader, read in this process through the
+// LibraryGate), and `explain` and `check-catalogs` run as this program in a
+// child process, exactly as on the command line. Requests name settings,
+// environments and types; every name is checked against the loaded model
+// before use, and anything else gets a 400 answer with a JSON error. Answers
+// are kept for the life of the process: the library's visibility cache is
+// process-wide, so a state is what this process read since it started. It
+// borrows the model and the gate; both outlive it.
+#ifndef ZEQIMM_TOOL_SERVE_API_H
+#define ZEQIMM_TOOL_SERVE_API_H
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace zeqimm {
+
+class LibraryGate;
+class ModelSource;
+
+struct ApiResponse {
+  int status = 200;
+  std::string body;  // JSON
+};
+
+using ApiParams = std::multimap<std::string, std::string>;
+
+class ServeApi {
+ public:
+  // iModelArgument is the --model value the children get ("" : the sample).
+  ServeApi(const ModelSource& iModel, LibraryGate& ioGate, std::string iModelArgument);
+
+  ApiResponse State() const;
+  ApiResponse Tree(const ApiParams& iParams);
+  ApiResponse Explain(const ApiParams& iParams);
+  ApiResponse Problems();
+
+  static ApiResponse Error(int iStatus, const std::string& iMessage);
+  static std::string Dump(const nlohmann::ordered_json& iValue);
+
+ private:
+  // The screen settings of a request as command arguments, checked through
+  // the same option parser and model checks as the commands.
+  bool SettingsArguments(const ApiParams& iParams, bool iFull, std::vector<std::string>& oArguments,
+                         std::string& oError);
+  bool KnownType(const std::string& iName) const;
+  std::vector<std::string> ModelAncestors(const std::string& iType) const;
+  std::vector<std::string> TypesNamedIn(const std::string& iText) const;
+  std::optional<ApiResponse> Remembered(const std::string& iKey);
+  ApiResponse Remember(const std::string& iKey, ApiResponse iResponse);
+
+  const ModelSource& _Model;
+  LibraryGate& _Gate;
+  std::string _ModelArgument;
+  std::string _StartedAt;
+  std::string _StateId;  // differs for every start of the server
+  std::mutex _AnswersMutex;
+  std::map<std::string, ApiResponse> _Answers;
+};
+
+}  // namespace zeqimm
+
+#endif
