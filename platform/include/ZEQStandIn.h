@@ -31,6 +31,7 @@
 #ifndef ZEQ_STAND_IN_H
 #define ZEQ_STAND_IN_H
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +59,8 @@ class ZEQPLATFORM_API ZEQStandIn {
 
   static void SetJournal(bool iOn);
   static std::vector<std::string> Journal();
+  // Number of entries, without copying them.
+  static std::size_t JournalSize();
   static void ClearJournal();
   // Number of journal entries whose operation is iOperation; -1, with a
   // line on standard error, for a name that is not an operation.

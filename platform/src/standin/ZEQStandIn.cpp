@@ -278,6 +278,8 @@ std::vector<std::string> ZEQStandIn::Journal() {
   return texts;
 }
 
+std::size_t ZEQStandIn::JournalSize() { return GetState().journal.size(); }
+
 void ZEQStandIn::ClearJournal() { GetState().journal.clear(); }
 
 int ZEQStandIn::CallCount(const std::string& iOperation) {

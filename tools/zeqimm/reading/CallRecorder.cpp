@@ -19,7 +19,7 @@ CallRecorder::CallRecorder() {
 }
 
 void CallRecorder::Receive(std::string_view iTrace, std::string_view iText) {
-  std::size_t position = g_JournalOn ? ZEQStandIn::Journal().size() : 0;
+  std::size_t position = g_JournalOn ? ZEQStandIn::JournalSize() : 0;
   auto partial = std::find_if(_Partial.begin(), _Partial.end(), [&](const PendingTrace& iPending) {
     return iPending.trace == iTrace;
   });
