@@ -16,6 +16,15 @@ namespace zeqimm {
 
 namespace {
 
+// Steps are indented by their nesting, up to a limit: below it the level is
+// written out, so that a parent chain of any depth is told in lines of
+// bounded width.
+std::string StepIndent(int iDepth) {
+  constexpr int kIndentedLevels = 16;
+  if (iDepth <= kIndentedLevels) return std::string(static_cast<std::size_t>(iDepth) * 2, ' ');
+  return std::string(kIndentedLevels * 2, ' ') + "[level " + std::to_string(iDepth) + "] ";
+}
+
 std::string ListingLine(const TypeExplanation& iExplanation) {
   if (!iExplanation.listingRead) return "the listings could not be run";
   std::vector<std::string> parts;
@@ -73,10 +82,8 @@ void ExplainCommand::PrintText(const TypeExplanation& iExplanation) {
   std::cout << "  check: IsTypeQueriableInRsc for " << use << ", flag preset "
             << (e.flagPreset ? "TRUE" : "FALSE") << ", provider in context "
             << (e.provider.empty() ? std::string("none") : e.provider) << '\n';
-  for (const DecisionStep& step : e.steps) {
-    std::cout << "    " << std::string(static_cast<std::size_t>(step.depth) * 2, ' ') << step.text
-              << '\n';
-  }
+  for (const DecisionStep& step : e.steps)
+    std::cout << "    " << StepIndent(step.depth) << step.text << '\n';
   if (!e.answered) {
     std::cout << "  answer: none (" << e.result
               << "): the screen then decides from the type's core type and the default core "
