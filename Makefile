@@ -68,13 +68,14 @@ check-clang: deps
 # and so do the children that a test starts. The tests' own nothrow
 # operator new stays in force, so that the allocation sweep still counts.
 # The sweeps run one fault in VALGRIND_SWEEP_STRIDE there (every one of
-# them runs in the other builds).
+# them runs in the other builds). The scale tests (label scale) run in the
+# other builds only.
 check-valgrind: deps
 	@command -v valgrind >/dev/null || { echo "valgrind is not installed (apt-get install -y valgrind)"; exit 1; }
 	$(CMAKE) -S . -B $(BUILD_VALGRIND) $(CONFIGURE_FLAGS) -DZEQ_BENCH=OFF \
 	  "-DCMAKE_CROSSCOMPILING_EMULATOR=valgrind;--error-exitcode=1;--leak-check=full;--errors-for-leak-kinds=definite,indirect;--trace-children=yes;--soname-synonyms=somalloc=nouserintercepts"
 	$(CMAKE) --build $(BUILD_VALGRIND) -j$(JOBS)
-	ZEQ_SWEEP_STRIDE=$(VALGRIND_SWEEP_STRIDE) $(CTEST) --test-dir $(BUILD_VALGRIND) $(CTEST_FLAGS)
+	ZEQ_SWEEP_STRIDE=$(VALGRIND_SWEEP_STRIDE) $(CTEST) --test-dir $(BUILD_VALGRIND) $(CTEST_FLAGS) -LE scale
 
 # Builds the tool and what it links, nothing else (no tests, no benchmarks).
 run: deps
