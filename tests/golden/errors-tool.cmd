@@ -3,6 +3,7 @@
 $ZEQIMM browse --model fixtures/bad/no-such-file.json; echo "status $?"
 $ZEQIMM browse --model fixtures/bad/syntax.json; echo "status $?"
 $ZEQIMM explain BWPImpeller --model fixtures/bad/unknown-key.json; echo "status $?"
+$ZEQIMM browse --model fixtures/bad/near-miss.json; echo "status $?"
 $ZEQIMM check-catalogs --model fixtures/bad/undefined-reference.json; echo "status $?"
 $ZEQIMM run no-such-script.zqs; echo "status $?"
 $ZEQIMM frobnicate; echo "status $?"

@@ -14,6 +14,9 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <vector>
+
+#include "standin/ZEQJsonPosition.h"
 
 // The file's keys keep their order so that the first problem reported is the
 // first one in the file.
@@ -99,13 +102,18 @@ class Reader {
       : _File(iFile), _BaseDirectory(iBaseDirectory) {}
 
   bool ReadModel(const Json& iRoot, ZEQModel& oModel);
+  // The first problem: where it is (a JSON pointer; at a member's key or
+  // its value) and what, without the file's name.
   const std::string& Error() const { return _Error; }
+  const std::string& ErrorPointer() const { return _ErrorPointer; }
+  bool ErrorAtKey() const { return _ErrorAtKey; }
+  const std::string& UnknownKey() const { return _UnknownKey; }
 
  private:
   bool Fail(const std::string& iPointer, const std::string& iProblem) {
-    if (_Error.empty())
-      _Error =
-          _File + ": " + Printable(iPointer.empty() ? "/" : iPointer) + ": " + Printable(iProblem);
+    if (!_Error.empty()) return false;
+    _Error = Printable(iPointer.empty() ? "/" : iPointer) + ": " + Printable(iProblem);
+    _ErrorPointer = iPointer;
     return false;
   }
 
@@ -147,7 +155,11 @@ class Reader {
   bool ReadDirectories(const Json& iValue, const std::string& iPointer,
                        std::vector<std::string>& oDirectories);
   bool Unknown(const std::string& iPointer, const std::string& iKey) {
-    return Fail(At(iPointer, iKey), "unknown key");
+    if (!_Error.empty()) return false;
+    Fail(At(iPointer, iKey), "unknown key");
+    _ErrorAtKey = true;
+    _UnknownKey = iKey;
+    return false;
   }
   bool Require(const Json& iObject, const std::string& iPointer, const char* iKey) {
     return iObject.contains(iKey) || Fail(iPointer, std::string("missing key ") + Quoted(iKey));
@@ -178,6 +190,8 @@ class Reader {
   std::string _File;
   std::string _BaseDirectory;
   std::string _Error;
+  std::string _ErrorPointer, _UnknownKey;
+  bool _ErrorAtKey = false;
   std::vector<Reference> _References;
   std::unordered_map<int, std::unordered_map<std::string, std::string>>
       _Defined;                                                   // kind -> name -> pointer
@@ -632,6 +646,78 @@ std::string SyntaxError(const std::string& iFile, const nlohmann::json::parse_er
          Printable(problem);
 }
 
+// Every key the readers above know, for the "did you mean" of an unknown
+// key (a near miss of any of them is worth naming). Keep in step with them.
+const std::vector<std::string>& KnownKeys() {
+  static const std::vector<std::string> s_Keys = {"adapter",
+                                                  "allExtensions",
+                                                  "attributes",
+                                                  "autoDeploymentExtensions",
+                                                  "autoDeploymentTypes",
+                                                  "collected",
+                                                  "connected",
+                                                  "connectedProvider",
+                                                  "core",
+                                                  "coreType",
+                                                  "custo",
+                                                  "custoSubTypes",
+                                                  "dictType",
+                                                  "dictTypes",
+                                                  "environments",
+                                                  "extensionAdapter",
+                                                  "extensions",
+                                                  "findable",
+                                                  "gettable",
+                                                  "hasDictionary",
+                                                  "hasMetaDataService",
+                                                  "id",
+                                                  "lateName",
+                                                  "mask",
+                                                  "modeler",
+                                                  "modelers",
+                                                  "name",
+                                                  "newTyping",
+                                                  "nls",
+                                                  "package",
+                                                  "packages",
+                                                  "parent",
+                                                  "plmType",
+                                                  "provider",
+                                                  "providers",
+                                                  "related",
+                                                  "searchable",
+                                                  "searchableTypes",
+                                                  "secondaryPlmType",
+                                                  "secondaryTypes",
+                                                  "sortOf",
+                                                  "typeIdNamesFail",
+                                                  "types",
+                                                  "usableExtensions",
+                                                  "usableModelers",
+                                                  "usableTypes",
+                                                  "visibilityDirectories",
+                                                  "visible",
+                                                  "zorbel",
+                                                  "zorbelAttributes"};
+  return s_Keys;
+}
+
+// "FILE:LINE:COLUMN: POINTER: problem", the place found again in the text
+// only now that there is an error; "; did you mean ..." for a near miss.
+std::string PlacedError(const std::string& iFile, const std::string& iText, const Reader& iReader) {
+  std::string place = iFile;
+  int line = 0, column = 0;
+  if (ZEQJsonPosition::Find(iText, iReader.ErrorPointer(), iReader.ErrorAtKey(), line, column)) {
+    place += ":" + std::to_string(line) + ":" + std::to_string(column);
+  }
+  std::string error = place + ": " + iReader.Error();
+  if (!iReader.UnknownKey().empty()) {
+    std::string nearest = ZEQJsonPosition::NearMiss(iReader.UnknownKey(), KnownKeys());
+    if (!nearest.empty()) error += "; did you mean " + Quoted(nearest) + "?";
+  }
+  return error;
+}
+
 }  // namespace
 
 bool ZEQModelLoader::LoadText(const std::string& iText, const std::string& iBaseDirectory,
@@ -648,7 +734,7 @@ bool ZEQModelLoader::LoadText(const std::string& iText, const std::string& iBase
     Reader reader(iNameForErrors, iBaseDirectory);
     ZEQModel model;
     if (!reader.ReadModel(root, model)) {
-      oError = reader.Error();
+      oError = PlacedError(iNameForErrors, iText, reader);
       return false;
     }
     oModel = std::move(model);
