@@ -9,6 +9,7 @@ import sys
 import tempfile
 import unittest
 
+import serve_support
 from serve_support import Server, run_tool
 
 ARTIFACTS = os.environ.get("ZEQ_ARTIFACT_DIR", "") or tempfile.gettempdir()
@@ -152,6 +153,34 @@ class Page(unittest.TestCase):
             m.text == "[filter]" for m in b.find_elements("css selector", '.row[data-kind="type"] .mark')),
             "the filter listing")
         self.assertEqual(self.rows("type"), expected[:len(self.rows("type"))])
+
+
+class Differences(unittest.TestCase):
+    """Started with --catalogs, the tree marks what diff finds."""
+
+    def test_differences_are_marked_in_the_tree(self):
+        directory, _ = serve_support.copy_sample()
+        common = os.path.join(directory, "sample", "catalogs", "common")
+        serve_support.fix_seal_kit(common)
+        catalogs = common + "," + os.path.join(directory, "sample", "catalogs", "supplier")
+        with Server("--catalogs", catalogs) as server:
+            browser, profile = start_browser()
+            try:
+                browser.get(server.url("/"))
+                from selenium.webdriver.support.ui import WebDriverWait
+                rows = WebDriverWait(browser, 20).until(
+                    lambda b: b.find_elements("css selector", ".row.diff-added"),
+                    "the page marked no difference")
+                marked = browser.execute_script(
+                    "return [...document.querySelectorAll('.row.diff-added')]"
+                    ".map((row) => [row.dataset.environment, row.dataset.name]);")
+                self.assertEqual([tuple(m) for m in marked],
+                                 [("BWP_Engineering", "BWPSealKit"), ("BWP_Service", "BWPSealKit")])
+                self.assertIn("queriable", rows[0].text)
+                browser.save_screenshot(os.path.join(ARTIFACTS, "test_differences.png"))
+            finally:
+                browser.quit()
+                shutil.rmtree(profile, ignore_errors=True)
 
 
 if __name__ == "__main__":

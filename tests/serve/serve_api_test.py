@@ -79,20 +79,53 @@ class SameAnswersAsTheCommands(unittest.TestCase):
         self.assertEqual(decided["inheritedFrom"], "BWPMechPart")
 
     def test_problems_are_check_catalogs(self):
-        status, out = run_tool("check-catalogs")
+        status, out = run_tool("check-catalogs", "--json")
         self.assertEqual(status, 1)
         answer = self.server.get_json("/api/problems")
         validate(answer, "serve-problems.schema.json")
-        lines = ["%s%s: %s" % (p["file"], ":%d" % p["line"] if p["line"] else "", p["text"])
-                 for p in answer["problems"]]
-        self.assertEqual(lines + [answer["summary"]], out.splitlines())
-        self.assertEqual(answer["problems"][0]["types"], ["BWPSealKit"])
+        self.assertEqual(answer["checkCatalogs"], json.loads(out))
+        self.assertEqual(answer["types"], [["BWPSealKit"], []])
+
+    def test_diff_needs_catalogs(self):
+        status, _, answer = self.server.request("GET", "/api/diff")
+        self.assertEqual(status, 404)
+        self.assertIn("--catalogs", json.loads(answer)["error"])
 
     def test_state(self):
         state = self.server.get_json("/api/state")
         validate(state, "serve-state.schema.json")
         self.assertEqual(state["providers"], ["BWP_PLM", "BWP_Supplier"])
         self.assertIn("reload", state["note"])
+
+
+class Differences(unittest.TestCase):
+    """With --catalogs, /api/diff is diff --json on the same catalogs."""
+
+    def test_diff_is_the_command_output(self):
+        directory, _ = serve_support.copy_sample()
+        common = os.path.join(directory, "sample", "catalogs", "common")
+        supplier = os.path.join(directory, "sample", "catalogs", "supplier")
+        serve_support.fix_seal_kit(common)
+        catalogs = common + "," + supplier
+        with Server("--catalogs", catalogs) as server:
+            for query, options in [("", []), ("filter=1", ["--filter"]),
+                                   ("provider=BWP_Supplier", ["--provider", "BWP_Supplier"])]:
+                with self.subTest(query=query):
+                    status, out = run_tool("diff", "--json", "--catalogs", catalogs, *options)
+                    self.assertIn(status, (0, 1))
+                    answer = server.get_json("/api/diff?" + query)
+                    validate(answer, "diff.schema.json")
+                    self.assertEqual(answer, json.loads(out))
+            answer = server.get_json("/api/diff")
+            appearing = [(e["name"], t["name"], t["change"]) for e in answer["environments"]
+                         for t in e["types"]]
+            self.assertIn(("BWP_Engineering", "BWPSealKit", "appears"), appearing)
+            self.assertEqual(server.get_json("/api/state")["catalogs"], [common, supplier])
+            self.assertEqual(server.request("GET", "/api/diff?mask=x")[0], 400)
+
+    def test_catalogs_must_be_directories(self):
+        status, out = run_tool("serve", "--port", "0", "--catalogs", "/nonexistent-dir")
+        self.assertEqual((status, out), (2, ""))
 
 
 class Safety(unittest.TestCase):
@@ -225,7 +258,7 @@ class Load(unittest.TestCase):
                     answer = server.get_json("/api/explain?type=BWPImpeller")
                     return answer["chain"][1]["catalog"] == "PLMVisibility_BWPMechPart"
                 if kind == 3:
-                    return len(server.get_json("/api/problems")["problems"]) == 2
+                    return len(server.get_json("/api/problems")["checkCatalogs"]["problems"]) == 2
                 return server.request("GET", "/api/tree?mask=x")[0] == 400
 
             started = time.monotonic()
@@ -251,10 +284,7 @@ class Lifecycle(unittest.TestCase):
 
         with Server("--model", model) as server:
             self.assertNotIn("BWPSealKit", offered(server))
-            with open(catalog, encoding="utf-8") as text:
-                fixed = text.read().replace('"Queriable"', '"queriable"')
-            with open(catalog, "w", encoding="utf-8") as text:
-                text.write(fixed)
+            serve_support.fix_seal_kit(os.path.dirname(catalog))
             # The running state keeps what it read.
             self.assertNotIn("BWPSealKit", offered(server))
             before = server.get_json("/api/state")
@@ -265,7 +295,7 @@ class Lifecycle(unittest.TestCase):
             self.assertEqual(after["process"], before["process"])  # started again in place
             self.assertEqual(after["libraryUses"], 0)
             self.assertIn("BWPSealKit", offered(server))
-            self.assertEqual(server.get_json("/api/problems")["problems"][0]["file"],
+            self.assertEqual(server.get_json("/api/problems")["checkCatalogs"]["problems"][0]["file"],
                              "catalogs/common/PreferredTypes.catalog")
             code, out, _ = server.stop()
         self.assertEqual(code, 0)

@@ -91,3 +91,12 @@ def copy_sample():
     directory = tempfile.mkdtemp(prefix="zeqimm-serve-")
     shutil.copytree(SAMPLE_DIR, os.path.join(directory, "sample"))
     return directory, os.path.join(directory, "sample", "model.json")
+
+
+def fix_seal_kit(common_directory):
+    """Mends the sample's letter-case mistake: BWPSealKit becomes queriable."""
+    catalog = os.path.join(common_directory, "PLMVisibility_BWPSealKit.catalog")
+    with open(catalog, encoding="utf-8") as text:
+        fixed = text.read().replace('"Queriable"', '"queriable"')
+    with open(catalog, "w", encoding="utf-8") as text:
+        text.write(fixed)

@@ -8,10 +8,12 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <iostream>
 #include <thread>
 #include <vector>
 
+#include "output/Text.h"
 #include "output/ToolError.h"
 #include "reading/ModelSource.h"
 #include "serve/ChildRun.h"
@@ -75,6 +77,11 @@ ServeCommand::ServeCommand(CLI::App& ioTool) {
       ->type_name("N")
       ->check(CLI::Range(0, 65535));
   _pCommand
+      ->add_option("--catalogs", _CatalogsText,
+                   "Directories to compare the model's visibility directories with, as diff "
+                   "--catalogs does; the page then marks the differences in the tree")
+      ->type_name("DIR[,DIR...]");
+  _pCommand
       ->add_option("--bind", _Bind, "Address to listen on (default: 127.0.0.1, this machine only)")
       ->type_name("ADDRESS");
 }
@@ -85,6 +92,13 @@ int ServeCommand::Run() {
   ModelSource model;
   std::string error;
   if (!model.Load(_ModelPath, error)) return ReportError(error);
+  std::vector<std::string> catalogs = SplitList(_CatalogsText);
+  for (const std::string& directory : catalogs) {
+    std::error_code failure;
+    if (!std::filesystem::is_directory(directory, failure)) {
+      return ReportError("--catalogs: " + directory + " is not a directory");
+    }
+  }
 
   // Stop signals are taken by the watcher only: blocked before any thread
   // of the HTTP server starts, so that every thread inherits the mask.
@@ -93,7 +107,7 @@ int ServeCommand::Run() {
   ::signal(SIGPIPE, SIG_IGN);
 
   LibraryGate gate;
-  ServeApi api(model, gate, _ModelPath);
+  ServeApi api(model, gate, _ModelPath, catalogs);
   WebServer server(api);
   int port = server.Bind(_Bind, _Port);
   if (port < 0) {
@@ -126,6 +140,7 @@ int ServeCommand::Restart(int iPort) const {
   std::vector<std::string> arguments{ChildRun::ProgramPath(), "serve",  "--port",
                                      std::to_string(iPort),   "--bind", _Bind};
   if (!_ModelPath.empty()) arguments.insert(arguments.end(), {"--model", _ModelPath});
+  if (!_CatalogsText.empty()) arguments.push_back("--catalogs=" + _CatalogsText);
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);

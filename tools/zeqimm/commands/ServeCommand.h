@@ -1,6 +1,7 @@
 // ServeCommand is `zeqimm serve`: a local web page that previews what the
 // search screens get (the tree of browse, the decision path of explain, the
-// problems of check-catalogs), served by WebServer over ServeApi. It binds
+// problems of check-catalogs, with --catalogs the differences of diff),
+// served by WebServer over ServeApi. It binds
 // the loopback address unless --bind says otherwise, prints the address it
 // listens on, stops cleanly on SIGINT and SIGTERM, and reloads by starting
 // itself again on the same address, so that the new state starts with an
@@ -29,6 +30,7 @@ class ServeCommand {
 
   CLI::App* _pCommand;
   std::string _ModelPath;
+  std::string _CatalogsText;
   std::string _Bind = "127.0.0.1";
   int _Port = 8080;
 };

@@ -7,7 +7,6 @@
 #include <ctime>
 #include <regex>
 #include <set>
-#include <sstream>
 
 #include "ZEQStandIn.h"
 #include "output/Text.h"
@@ -90,14 +89,6 @@ std::string ChildError(const ChildResult& iResult) {
   return text.empty() ? "exit status " + std::to_string(iResult.exitStatus) : text;
 }
 
-std::vector<std::string> Lines(const std::string& iText) {
-  std::vector<std::string> lines;
-  std::istringstream stream(iText);
-  std::string line;
-  while (std::getline(stream, line)) lines.push_back(line);
-  return lines;
-}
-
 std::string After(const std::string& iText, const std::string& iPrefix) {
   return iText.compare(0, iPrefix.size(), iPrefix) == 0 ? iText.substr(iPrefix.size()) : "";
 }
@@ -174,10 +165,12 @@ nlohmann::ordered_json ChainJson(const ChainEntry& iEntry) {
 
 }  // namespace
 
-ServeApi::ServeApi(const ModelSource& iModel, LibraryGate& ioGate, std::string iModelArgument)
+ServeApi::ServeApi(const ModelSource& iModel, LibraryGate& ioGate, std::string iModelArgument,
+                   std::vector<std::string> iCatalogs)
     : _Model(iModel),
       _Gate(ioGate),
       _ModelArgument(std::move(iModelArgument)),
+      _Catalogs(std::move(iCatalogs)),
       _StartedAt(Now()),
       _StateId(std::to_string(std::chrono::system_clock::now().time_since_epoch().count())) {}
 
@@ -229,6 +222,7 @@ ApiResponse ServeApi::State() const {
       {"environments", environments},
       {"modelers", modelers},
       {"coreTypes", coreTypes},
+      {"catalogs", _Catalogs},
       {"libraryUses", _Gate.Uses()},
       {"libraryMostAtOnce", _Gate.MostAtOnce()},
       {"note",
@@ -257,6 +251,31 @@ bool ServeApi::SettingsArguments(const ApiParams& iParams, bool iFull,
     if (!value.empty()) oArguments.push_back(std::string(setting.option) + "=" + value);
   }
   return true;
+}
+
+bool ServeApi::ParseSettings(const std::vector<std::string>& iArguments, bool iFull,
+                             ScreenSettings& oSettings, std::string& oError) {
+  CLI::App parser;
+  oSettings.AddOptions(parser, iFull);
+  try {
+    std::vector<std::string> reversed(iArguments.rbegin(), iArguments.rend());
+    parser.parse(reversed);
+  } catch (const CLI::ParseError& parseError) {
+    oError = parseError.what();
+    return false;
+  }
+  return true;
+}
+
+bool ServeApi::ValidSettings(const std::vector<std::string>& iArguments, bool iFull,
+                             std::string& oError) {
+  return _Gate.Run([&]() {
+    ScreenSettings settings;
+    bool valid = ParseSettings(iArguments, iFull, settings, oError) &&
+                 settings.Resolve(_Model.Model(), oError);
+    ZEQStandIn::SetZorbelActivated(_Model.Model().zorbel);
+    return valid;
+  });
 }
 
 bool ServeApi::KnownType(const std::string& iName) const {
@@ -322,14 +341,7 @@ ApiResponse ServeApi::Tree(const ApiParams& iParams) {
 
   ApiResponse response = _Gate.Run([&]() -> ApiResponse {
     ScreenSettings settings;
-    CLI::App parser;
-    settings.AddOptions(parser, true);
-    try {
-      std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
-      parser.parse(reversed);
-    } catch (const CLI::ParseError& parseError) {
-      return Error(400, parseError.what());
-    }
+    if (!ParseSettings(arguments, true, settings, error)) return Error(400, error);
     bool resolved = settings.Resolve(_Model.Model(), error);
     MetadataTree tree;
     bool read = false;
@@ -369,6 +381,7 @@ ApiResponse ServeApi::Explain(const ApiParams& iParams) {
   if (!KnownType(type)) return Error(400, "unknown type '" + type + "'");
   std::string key = "explain\n" + type + "\n" + Join(settings, "\n");
   if (std::optional<ApiResponse> answer = Remembered(key)) return *answer;
+  if (!ValidSettings(settings, false, error)) return Error(400, error);
 
   std::vector<std::string> arguments{"explain", "--json"};
   if (!_ModelArgument.empty()) arguments.insert(arguments.end(), {"--model", _ModelArgument});
@@ -409,29 +422,52 @@ ApiResponse ServeApi::Explain(const ApiParams& iParams) {
 ApiResponse ServeApi::Problems() {
   const std::string key = "problems";
   if (std::optional<ApiResponse> answer = Remembered(key)) return *answer;
-  std::vector<std::string> arguments{"check-catalogs"};
+  std::vector<std::string> arguments{"check-catalogs", "--json"};
   if (!_ModelArgument.empty()) arguments.insert(arguments.end(), {"--model", _ModelArgument});
   ChildResult result = _Gate.Run([&]() { return ChildRun::Self(arguments, kChildSeconds); });
   if (!result.ran || result.exitStatus > 1) return Error(500, ChildError(result));
-
-  // "FILE[:LINE]: problem" lines, then the summary.
-  std::vector<std::string> lines = Lines(result.out);
-  std::string summary = lines.empty() ? "" : lines.back();
-  if (!lines.empty()) lines.pop_back();
-  static const std::regex located("^(.*?)(?::([0-9]+))?: (.*)$");
-  nlohmann::ordered_json problems = nlohmann::ordered_json::array();
-  for (const std::string& line : lines) {
-    std::smatch match;
-    if (!std::regex_match(line, match, located)) continue;
-    nlohmann::ordered_json types = nlohmann::ordered_json::array();
-    for (const std::string& name : TypesNamedIn(match[3])) types.push_back(name);
-    problems.push_back({{"file", match[1]},
-                        {"line", match[2].matched ? std::stoi(match[2]) : 0},
-                        {"text", match[3]},
-                        {"types", types}});
+  nlohmann::ordered_json document = nlohmann::ordered_json::parse(result.out, nullptr, false);
+  if (document.is_discarded() || !document.contains("problems")) {
+    return Error(500, "check-catalogs gave no document");
   }
-  nlohmann::ordered_json body = {{"problems", problems}, {"summary", summary}};
+  // The types each problem names, for the page's links to their decision
+  // path.
+  nlohmann::ordered_json types = nlohmann::ordered_json::array();
+  for (const nlohmann::ordered_json& problem : document["problems"]) {
+    nlohmann::ordered_json named = nlohmann::ordered_json::array();
+    if (problem.contains("message") && problem["message"].is_string()) {
+      for (const std::string& name : TypesNamedIn(problem["message"].get<std::string>())) {
+        named.push_back(name);
+      }
+    }
+    types.push_back(named);
+  }
+  nlohmann::ordered_json body = {{"checkCatalogs", document}, {"types", types}};
   return Remember(key, {200, Dump(body)});
+}
+
+ApiResponse ServeApi::Diff(const ApiParams& iParams) {
+  if (_Catalogs.empty()) return Error(404, "the server was started without --catalogs");
+  std::string error;
+  std::set<std::string> known;
+  for (const SettingParam& setting : kSettingParams) known.insert(setting.param);
+  std::vector<std::string> settings;
+  if (!OnlyKnown(iParams, known, error) || !SettingsArguments(iParams, true, settings, error)) {
+    return Error(400, error);
+  }
+  std::string key = "diff\n" + Join(settings, "\n");
+  if (std::optional<ApiResponse> answer = Remembered(key)) return *answer;
+  if (!ValidSettings(settings, true, error)) return Error(400, error);
+
+  std::vector<std::string> arguments{"diff", "--json", "--catalogs=" + Join(_Catalogs, ",")};
+  if (!_ModelArgument.empty()) arguments.insert(arguments.end(), {"--model", _ModelArgument});
+  arguments.insert(arguments.end(), settings.begin(), settings.end());
+  ChildResult result = _Gate.Run([&]() { return ChildRun::Self(arguments, kChildSeconds); });
+  // Status 1 means differences were found.
+  if (!result.ran || result.exitStatus > 1) return Error(500, ChildError(result));
+  nlohmann::ordered_json document = nlohmann::ordered_json::parse(result.out, nullptr, false);
+  if (document.is_discarded()) return Error(500, "diff gave no document");
+  return Remember(key, {200, Dump(document)});
 }
 
 }  // namespace zeqimm

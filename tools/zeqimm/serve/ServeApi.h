@@ -1,9 +1,11 @@
 // ServeApi answers the page's JSON requests over the tool's own readers: the
 // tree of `browse` (MetadataTreeReader, read in this process through the
-// LibraryGate), and `explain` and `check-catalogs` run as this program in a
+// LibraryGate), and `explain`, `check-catalogs` and `diff` run as this program in a
 // child process, exactly as on the command line. Requests name settings,
 // environments and types; every name is checked against the loaded model
-// before use, and anything else gets a 400 answer with a JSON error. Answers
+// before use, and anything else gets a 400 answer with a JSON error. With
+// catalog directories given at start, `diff` (run in a child too) compares
+// the model's catalogs with them. Answers
 // are kept for the life of the process: the library's visibility cache is
 // process-wide, so a state is what this process read since it started. It
 // borrows the model and the gate; both outlive it.
@@ -22,6 +24,7 @@ namespace zeqimm {
 
 class LibraryGate;
 class ModelSource;
+class ScreenSettings;
 
 struct ApiResponse {
   int status = 200;
@@ -32,13 +35,17 @@ using ApiParams = std::multimap<std::string, std::string>;
 
 class ServeApi {
  public:
-  // iModelArgument is the --model value the children get ("" : the sample).
-  ServeApi(const ModelSource& iModel, LibraryGate& ioGate, std::string iModelArgument);
+  // iModelArgument is the --model value the children get ("" : the sample);
+  // iCatalogs the directories that diff compares the model's with (none: no
+  // diff).
+  ServeApi(const ModelSource& iModel, LibraryGate& ioGate, std::string iModelArgument,
+           std::vector<std::string> iCatalogs);
 
   ApiResponse State() const;
   ApiResponse Tree(const ApiParams& iParams);
   ApiResponse Explain(const ApiParams& iParams);
   ApiResponse Problems();
+  ApiResponse Diff(const ApiParams& iParams);
 
   static ApiResponse Error(int iStatus, const std::string& iMessage);
   static std::string Dump(const nlohmann::ordered_json& iValue);
@@ -48,6 +55,10 @@ class ServeApi {
   // the same option parser and model checks as the commands.
   bool SettingsArguments(const ApiParams& iParams, bool iFull, std::vector<std::string>& oArguments,
                          std::string& oError);
+  static bool ParseSettings(const std::vector<std::string>& iArguments, bool iFull,
+                            ScreenSettings& oSettings, std::string& oError);
+  // Parsed and resolved against the model, as a command would.
+  bool ValidSettings(const std::vector<std::string>& iArguments, bool iFull, std::string& oError);
   bool KnownType(const std::string& iName) const;
   std::vector<std::string> ModelAncestors(const std::string& iType) const;
   std::vector<std::string> TypesNamedIn(const std::string& iText) const;
@@ -57,6 +68,7 @@ class ServeApi {
   const ModelSource& _Model;
   LibraryGate& _Gate;
   std::string _ModelArgument;
+  std::vector<std::string> _Catalogs;
   std::string _StartedAt;
   std::string _StateId;  // differs for every start of the server
   std::mutex _AnswersMutex;

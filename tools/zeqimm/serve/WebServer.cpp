@@ -115,6 +115,9 @@ void WebServer::Route() {
              [this](const httplib::Request& iRequest, httplib::Response& oResponse) {
                Answer(oResponse, _Api.Explain(iRequest.params));
              });
+  server.Get("/api/diff", [this](const httplib::Request& iRequest, httplib::Response& oResponse) {
+    Answer(oResponse, _Api.Diff(iRequest.params));
+  });
   server.Get("/api/problems",
              [this](const httplib::Request& iRequest, httplib::Response& oResponse) {
                if (!iRequest.params.empty())

@@ -132,6 +132,14 @@
           }
         }
       }
+      // Types that only the other catalogs offer.
+      const extra = state.diff ? state.diff.appearing.get(environment.name) || [] : [];
+      for (const type of extra) {
+        if (needle && !(type.name + '\n' + type.nls).toLowerCase().includes(needle)) continue;
+        rows.push({ kind: 'type', key: envKey + '/+:' + type.name, depth: 1, name: type.name,
+                    nls: type.nls, mark: '', open: false, hasChildren: false,
+                    environment: environment.name, diff: diffOf(environment.name, type.name) });
+      }
     }
     $('count').textContent = shownTypes + (shownTypes === 1 ? ' type' : ' types');
     return rows;
@@ -222,8 +230,8 @@
   // --- differences of the catalogs given with --catalogs ------------------
 
   function diffOf(environment, type) {
-    if (!state.diff || !state.diff.byType) return null;
-    return state.diff.byType.get(environment + '\n' + type) || state.diff.byType.get('\n' + type) || null;
+    if (!state.diff) return null;
+    return state.diff.byType.get(environment + '\n' + type) || null;
   }
 
   // --- why: the decision path and the parent chain ------------------------
@@ -325,19 +333,25 @@
     const panel = $('problems');
     try {
       const answer = await getJson('/api/problems');
+      const report = answer.checkCatalogs;
       const list = element('ul');
-      for (const problem of answer.problems) {
+      report.problems.forEach((problem, index) => {
         const where = problem.file + (problem.line ? ':' + problem.line : '');
-        const item = element('li', {}, [element('div', { class: 'where', text: where }),
-                                        element('div', { text: problem.text })]);
-        for (const type of problem.types) {
+        const item = element('li', { 'data-kind': problem.kind },
+                             [element('div', { class: 'where', text: where }),
+                              element('div', { text: problem.message })]);
+        for (const type of answer.types[index]) {
           const button = element('button', { class: 'link problem-type', type: 'button',
                                              'data-type': type, text: 'why ' + type + '?' });
           button.addEventListener('click', () => explain(type));
           item.append(button);
         }
         list.append(item);
-      }
+      });
+      const count = report.problems.length;
+      answer.problems = report.problems;
+      answer.summary = count + (count === 1 ? ' problem' : ' problems') + ' in ' + report.catalogs +
+        ' catalogs of ' + report.directories + ' directories';
       panel.replaceChildren(element('h2', { text: 'Catalog problems' }),
                             answer.problems.length ? list : element('p', { class: 'hint', text: 'None.' }),
                             element('p', { class: 'hint', text: answer.summary }));
@@ -347,16 +361,36 @@
     }
   }
 
+  function changeText(type) {
+    const offer = (o) => (o ? (o.query && o.filter ? 'query, filter' : o.query ? 'query only' : 'filter only') : 'not offered');
+    if (type.change === 'appears') return '+ with the other catalogs [' + offer(type.after) + ']: ' + (type.reasonAfter ? type.reasonAfter.text : '');
+    if (type.change === 'vanishes') return '- not offered with the other catalogs: ' + (type.reasonAfter ? type.reasonAfter.text : '');
+    const parts = [];
+    if (JSON.stringify(type.before) !== JSON.stringify(type.after)) parts.push('[' + offer(type.before) + '] -> [' + offer(type.after) + ']');
+    if (type.moved) parts.push('moves');
+    if ((type.attributes || []).length) parts.push('attributes change');
+    if ((type.extensions || []).length) parts.push('extensions change');
+    return '~ ' + parts.join(', ');
+  }
+
   async function loadDiff() {
     if (!state.info || !state.info.catalogs || state.info.catalogs.length === 0) return;
     try {
-      const answer = await getJson('/api/diff');
+      const answer = await getJson('/api/diff?' + settingsParams(true).toString());
       const byType = new Map();
-      for (const change of answer.changes || []) {
-        byType.set((change.environment || '') + '\n' + change.type,
-                   { kind: change.kind, text: change.text });
+      const appearing = new Map();
+      for (const environment of answer.environments || []) {
+        for (const type of environment.types || []) {
+          const kind = type.change === 'appears' ? 'added' : type.change === 'vanishes' ? 'removed' : 'changed';
+          byType.set(environment.name + '\n' + type.name, { kind, text: changeText(type) });
+          if (type.change !== 'appears') continue;
+          if (!appearing.has(environment.name)) appearing.set(environment.name, []);
+          appearing.get(environment.name).push(type);
+        }
       }
-      state.diff = { byType, answer };
+      state.diff = { byType, appearing, answer };
+      $('note').textContent = state.info.note + ' Compared with ' + state.info.catalogs.join(', ') +
+        ': ' + answer.differences + (answer.differences === 1 ? ' difference.' : ' differences.');
       refresh();
     } catch (error) {
       status(error.message);
@@ -411,7 +445,7 @@
         refresh();
       }, 80);
     });
-    $('settings').addEventListener('change', loadTree);
+    $('settings').addEventListener('change', () => { loadTree(); loadDiff(); });
     $('settings').addEventListener('submit', (event) => { event.preventDefault(); loadTree(); });
     $('reload').addEventListener('click', reload);
     await loadTree();
