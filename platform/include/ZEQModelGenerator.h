@@ -34,6 +34,11 @@ struct ZEQGeneratorOptions {
   std::string prefix = "Gen";      // not empty; starts every identifier
   std::string provider = "GeneratedRepository";           // connected provider name
   std::string environmentName = "Generated environment";  // its display name
+  // The provider also listed among the model's providers, with the catalog
+  // directories, so that the model loads back from a file it was written to
+  // (a model file names only providers it defines). The answers are the
+  // same either way.
+  bool listProvider = true;
   // Directories the catalogs go to (created when missing): group heads take
   // them in turn, so that with two of them half of the found catalogs cost a
   // miss in the first. None: no catalog is written, the model still names

@@ -183,7 +183,10 @@ int CommandLine::Translate(const CLI::ParseError& iError, const CLI::App* iComma
   if (dynamic_cast<const CLI::RequiredError*>(&iError) != nullptr && iCommand != nullptr) {
     for (const CLI::Option* option : iCommand->get_options()) {
       if (option->get_required() && option->count() == 0) {
-        return Usage(iCommand, "missing " + option->get_name(true));
+        // A positional's name, else the option's own (a required --option).
+        std::string name = option->get_name(true);
+        if (name.empty()) name = option->get_name();
+        return Usage(iCommand, "missing " + name);
       }
     }
   }

@@ -10,6 +10,7 @@
 #include "commands/DiffCommand.h"
 #include "commands/ExplainCommand.h"
 #include "commands/ServeCommand.h"
+#include "commands/GenerateCommand.h"
 #include "script/ScriptRunner.h"
 #include "script/ScriptShell.h"
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
   zeqimm::CheckCatalogsCommand checkCatalogs(line.Tool());
   zeqimm::DiffCommand diff(line.Tool());
   zeqimm::ServeCommand serve(line.Tool());
+  zeqimm::GenerateCommand generate(line.Tool());
   zeqimm::ScriptRunner run(line.Tool());
   zeqimm::ScriptShell shell(line.Tool());
   line.Add(browse);
@@ -30,6 +32,7 @@ int main(int argc, char** argv) {
   line.Add(checkCatalogs);
   line.Add(diff);
   line.Add(serve);
+  line.Add(generate);
   line.Add(run);
   line.Add(shell);
   return line.Run(std::vector<std::string>(argv + 1, argv + argc));

@@ -125,6 +125,8 @@ bool CheckOptions(const ZEQGeneratorOptions& iOptions, std::string& oError) {
     oError = "one catalog every K types needs K of 1 or more";
   } else if (iOptions.prefix.empty()) {
     oError = "the prefix must not be empty";
+  } else if (iOptions.provider.empty()) {
+    oError = "the provider name must not be empty";
   } else {
     return true;
   }
@@ -137,6 +139,10 @@ void Build(const ZEQGeneratorOptions& iOptions, ZEQGeneratedModel& oResult) {
   ZEQModel& model = oResult.model;
   model.connectedProvider = iOptions.provider;
   model.visibilityDirectories = iOptions.catalogDirectories;
+  if (iOptions.listProvider) {
+    model.AddProvider(
+        {.name = iOptions.provider, .visibilityDirectories = iOptions.catalogDirectories});
+  }
   model.zorbel = iOptions.dictionaryListing;
   model.newTyping = false;  // classic typing: every type without catalog inherits
   for (int modeler = 0; modeler < ZEQModelGenerator::kModelers; ++modeler) {

@@ -1,0 +1,70 @@
+#include "commands/GenerateCommand.h"
+
+#include <CLI/CLI.hpp>
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+
+#include "ZEQModelGenerator.h"
+#include "ZEQModelWriter.h"
+#include "output/ToolError.h"
+
+namespace zeqimm {
+
+namespace fs = std::filesystem;
+
+GenerateCommand::GenerateCommand(CLI::App& ioTool) {
+  _pCommand = ioTool.add_subcommand(
+      "generate",
+      "Write a synthetic repository (model.json and its visibility catalogs) into a new "
+      "directory, for trying scale");
+  _pCommand->add_option("--types", _Types, "Number of listed types")
+      ->type_name("N")
+      ->required()
+      ->check(CLI::Range(0, 100000000));
+  _pCommand
+      ->add_option("--depth", _Depth,
+                   "Parent steps from the deepest type of a group to its head (default 1)")
+      ->type_name("D")
+      ->check(CLI::Range(1, 100000000));
+  _pCommand
+      ->add_option("--catalog-every", _CatalogEvery,
+                   "One type in K heads a group and has a visibility catalog (default 10)")
+      ->type_name("K")
+      ->check(CLI::Range(1, 100000000));
+  _pCommand->add_option("OUTDIR", _Directory, "Directory to create (or an empty one)")->required();
+}
+
+bool GenerateCommand::Selected() const { return _pCommand->parsed(); }
+
+int GenerateCommand::Run() {
+  // Nothing is overwritten: the directory is new or empty.
+  std::error_code error;
+  if (fs::exists(_Directory, error)) {
+    if (!fs::is_directory(_Directory, error)) {
+      return ReportError(_Directory + ": exists and is not a directory");
+    }
+    if (!fs::is_empty(_Directory, error)) {
+      return ReportError(_Directory + ": directory is not empty; give a new or empty one");
+    }
+  }
+  ZEQGeneratorOptions options;
+  options.types = _Types;
+  options.depth = _Depth;
+  options.catalogEvery = _CatalogEvery;
+  options.catalogDirectories = {(fs::path(_Directory) / "catalogs").string()};
+  ZEQGeneratedModel generated;
+  std::string problem;
+  if (!ZEQModelGenerator::Generate(options, generated, problem)) return ReportError(problem);
+  const std::string modelPath = (fs::path(_Directory) / "model.json").string();
+  if (!ZEQModelWriter::WriteFile(generated.model, modelPath, problem)) {
+    return ReportError(problem);
+  }
+  const int catalogs = (_Types + _CatalogEvery - 1) / _CatalogEvery;
+  std::cout << "wrote " << modelPath << ": " << _Types << " types in environment "
+            << generated.environment << ", " << catalogs << " visibility catalog"
+            << (catalogs == 1 ? "" : "s") << " in " << options.catalogDirectories[0] << "\n";
+  return kExitOk;
+}
+
+}  // namespace zeqimm
