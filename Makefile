@@ -102,6 +102,24 @@ format:
 	if [ -n "$$files" ]; then clang-format -i $$files; echo "Formatted $$(echo "$$files" | wc -l) files."; \
 	else echo "No sources to format."; fi
 
+# Fails, listing the differences, when a source has drifted from .clang-format.
+format-check:
+	@command -v clang-format >/dev/null || { echo "clang-format is not installed (apt-get install -y clang-format)"; exit 1; }
+	@files=$$(find $(FORMAT_DIRS) -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null); \
+	clang-format --dry-run -Werror $$files && echo "$$(echo "$$files" | wc -l) files follow .clang-format."
+
+# clang-tidy (.clang-tidy) over every source of the build's compilation
+# database; any finding fails. TIDY_FILES narrows it (a grep pattern).
+TIDY_FILES ?= .
+tidy:
+	@command -v clang-tidy >/dev/null || { echo "clang-tidy is not installed (apt-get install -y clang-tidy)"; exit 1; }
+	$(CMAKE) -S . -B $(BUILD) $(CONFIGURE_FLAGS)
+	@files=$$(sed -n 's/^ *"file": "\(.*\)",\{0,1\}$$/\1/p' $(BUILD)/compile_commands.json | sort -u | \
+	  grep -v "^$(CURDIR)/$(BUILD)" | grep -e '$(TIDY_FILES)'); \
+	echo "clang-tidy over $$(echo "$$files" | wc -l) files"; \
+	echo "$$files" | xargs -P$(JOBS) -n4 clang-tidy -p $(BUILD) --quiet \
+	  --extra-arg=-Wno-unknown-warning-option 2>/dev/null && echo "clang-tidy found nothing."
+
 bench: deps
 	$(CMAKE) -S . -B $(BUILD_BENCH) $(CONFIGURE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DZEQ_BENCH=ON
 	$(CMAKE) --build $(BUILD_BENCH) -j$(JOBS)

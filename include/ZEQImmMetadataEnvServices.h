@@ -24,7 +24,7 @@ class ZEQIMM_API ZEQImmMetadataEnvServices {
   ZEQImmMetadataEnvServices(const ZEQImmMetadataEnvServices&) = default;
   ZEQImmMetadataEnvServices(ZEQImmMetadataEnvServices&&) = default;
   ZEQImmMetadataEnvServices& operator=(const ZEQImmMetadataEnvServices& iOther);
-  ZEQImmMetadataEnvServices& operator=(ZEQImmMetadataEnvServices&& iOther);
+  ZEQImmMetadataEnvServices& operator=(ZEQImmMetadataEnvServices&& iOther) noexcept;
 
   // Visibility of a type named by (customized name, modeler name, core or
   // plain type name). oIsQueriable is in/out: its value on entry is the

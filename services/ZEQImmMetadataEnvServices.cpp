@@ -481,7 +481,8 @@ ZEQImmMetadataEnvServices& ZEQImmMetadataEnvServices::operator=(const ZEQImmMeta
   return *this;
 }
 
-ZEQImmMetadataEnvServices& ZEQImmMetadataEnvServices::operator=(ZEQImmMetadataEnvServices&&) {
+ZEQImmMetadataEnvServices& ZEQImmMetadataEnvServices::operator=(
+    ZEQImmMetadataEnvServices&&) noexcept {
   return *this;
 }
 

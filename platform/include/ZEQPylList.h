@@ -14,9 +14,9 @@ class ZEQPylDefaultCollecManager {
  public:
   ZEQPylDefaultCollecManager() = default;
   ZEQPylDefaultCollecManager(const ZEQPylDefaultCollecManager&) = default;
-  ZEQPylDefaultCollecManager(ZEQPylDefaultCollecManager&&) = default;
+  ZEQPylDefaultCollecManager(ZEQPylDefaultCollecManager&&) noexcept = default;
   ZEQPylDefaultCollecManager& operator=(const ZEQPylDefaultCollecManager& iOther);
-  ZEQPylDefaultCollecManager& operator=(ZEQPylDefaultCollecManager&& iOther);
+  ZEQPylDefaultCollecManager& operator=(ZEQPylDefaultCollecManager&& iOther) noexcept;
 };
 
 template <class L>
@@ -27,7 +27,7 @@ ZEQPylDefaultCollecManager<L>& ZEQPylDefaultCollecManager<L>::operator=(
 
 template <class L>
 ZEQPylDefaultCollecManager<L>& ZEQPylDefaultCollecManager<L>::operator=(
-    ZEQPylDefaultCollecManager&&) {
+    ZEQPylDefaultCollecManager&&) noexcept {
   return *this;
 }
 

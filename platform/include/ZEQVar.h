@@ -25,7 +25,8 @@ class ZEQVar {
   // object is not of class T.
   template <class U>
   explicit ZEQVar(const ZEQVar<U>& iOther) : ZEQVar(dynamic_cast<T*>(iOther.Get())) {}
-  ZEQVar& operator=(const ZEQVar& iOther) {
+  // Copy and swap, safe for self-assignment.
+  ZEQVar& operator=(const ZEQVar& iOther) {  // NOLINT(bugprone-unhandled-self-assignment)
     ZEQVar copy(iOther);
     std::swap(_pObject, copy._pObject);
     return *this;

@@ -155,6 +155,7 @@ std::vector<std::string> ExpectedEnvMembers() {
       "SetTypeMask(short)",
       "GetTypeMask(short&)",
       "AddDynamicExtension(ZEQVar<ZEQIType>&, int&, ZEQUnicodeString&)",
+      // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one name on two lines
       "GetDeploymentAttributes(ZEQListValZEQString&, ZEQListValZEQUnicodeString&, "
       "ZEQListPtrZEQBaseUnknown&, ZEQListPtrZEQBaseUnknown&)",
       "GetAdpType(ZEQIAdpType*&)",
@@ -168,6 +169,7 @@ std::vector<std::string> ExpectedEnvMembers() {
 
 std::vector<std::string> ExpectedServicesMembers() {
   return {
+      // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one name on two lines
       "IsTypeQueriableInRsc(ZEQString const*, unsigned char&, unsigned char, ZEQPLMTypeH*, "
       "ZEQString const*)",
       "IsTypeQueriableInRsc2(ZEQPLMTypeH*, unsigned char&, unsigned char, ZEQString const*)",

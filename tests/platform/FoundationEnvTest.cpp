@@ -87,7 +87,7 @@ TEST(FoundationVar, HandlesOwnOneReference) {
     EXPECT_EQ(widget->Count(), 3u);
     ZEQVar<Widget> moved(std::move(copy));
     EXPECT_EQ(widget->Count(), 3u);
-    EXPECT_TRUE(copy == nullptr);
+    EXPECT_TRUE(copy == nullptr);  // NOLINT(bugprone-use-after-move): the moved-from state
     EXPECT_TRUE(moved == widget);
     EXPECT_TRUE(moved == first);
     moved = nullptr;

@@ -199,6 +199,7 @@ TEST(FoundationList, MovedFromListStartsAfresh) {
 
   // Refilled past the index threshold, the source must not answer from the
   // positions of the values it gave away.
+  // NOLINTNEXTLINE(bugprone-use-after-move): the moved-from list is what is tested
   for (int i = 0; i < 20; ++i) source.Append(ZEQString("w" + std::to_string(i)));
   EXPECT_EQ(source.Locate("v3"), 0);
   EXPECT_EQ(source.Locate("w0"), 1);
@@ -206,6 +207,7 @@ TEST(FoundationList, MovedFromListStartsAfresh) {
   ZEQListValZEQString assigned;
   ASSERT_EQ(target.Locate("v4"), 4);
   assigned = std::move(target);
+  // NOLINTNEXTLINE(bugprone-use-after-move): the moved-from list is what is tested
   for (int i = 0; i < 20; ++i) target.Append(ZEQString("x" + std::to_string(i)));
   EXPECT_EQ(target.Locate("v4"), 0);
   EXPECT_EQ(target.Locate("x19"), 20);
