@@ -316,7 +316,7 @@ CatalogCheckResult CatalogCheck::Run() {
       }
       std::vector<std::string> names;
       for (const fs::directory_entry& entry : fs::directory_iterator(directory, failure)) {
-        fs::path path = entry.path();
+        const fs::path& path = entry.path();
         if (path.extension() != ".catalog") continue;
         std::string name = path.stem().string();
         if (IsVisibilityCatalog(name) || IsPreferenceCatalog(name)) names.push_back(name);
