@@ -1,6 +1,8 @@
 #include "reading/MetadataTree.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 #include "ZEQImmMetadataEnv.h"
 #include "output/Text.h"
@@ -76,33 +78,48 @@ std::vector<TreeExtension> Extensions(ZEQImmMetadataEnv& iEnv) {
 }
 
 // Merges iMore into ioItems: an item already there (by name, each matched
-// once) is marked with iMark(item, position in iMore); the others are marked
-// and inserted after the item that precedes them in iMore.
+// once, the first unmatched one first) is marked with iMark(item, position
+// in iMore); the others are marked and inserted after the item that
+// precedes them in iMore. Names are looked up in a hash table and the
+// inserted items are gathered by the item they follow, so that merging
+// listings of any size is linear.
 template <class Item, class Mark>
 void Merge(std::vector<Item>& ioItems, const std::vector<Item>& iMore, Mark iMark) {
-  std::vector<bool> matched(ioItems.size(), false);
-  std::size_t insertAt = 0;
+  struct Positions {
+    std::vector<std::size_t> at;  // of the items of this name, in order
+    std::size_t next = 0;         // the first one not matched yet
+  };
+  std::unordered_map<std::string_view, Positions> byName;
+  byName.reserve(ioItems.size());
+  for (std::size_t i = 0; i < ioItems.size(); ++i) byName[ioItems[i].name].at.push_back(i);
+
+  // added[0]: in front of every item; added[i + 1]: after item i.
+  std::vector<std::vector<Item>> added(ioItems.size() + 1);
+  bool anyAdded = false;
+  std::size_t group = 0;
   for (std::size_t m = 0; m < iMore.size(); ++m) {
     int position = static_cast<int>(m) + 1;
-    std::size_t found = ioItems.size();
-    for (std::size_t i = 0; i < ioItems.size(); ++i) {
-      if (!matched[i] && ioItems[i].name == iMore[m].name) {
-        found = i;
-        break;
-      }
-    }
-    if (found < ioItems.size()) {
-      matched[found] = true;
-      iMark(ioItems[found], position);
-      insertAt = found + 1;
+    auto found = byName.find(iMore[m].name);
+    if (found != byName.end() && found->second.next < found->second.at.size()) {
+      std::size_t i = found->second.at[found->second.next++];
+      iMark(ioItems[i], position);
+      group = i + 1;
       continue;
     }
-    Item added = iMore[m];
-    iMark(added, position);
-    ioItems.insert(ioItems.begin() + static_cast<long>(insertAt), added);
-    matched.insert(matched.begin() + static_cast<long>(insertAt), true);
-    ++insertAt;
+    Item item = iMore[m];
+    iMark(item, position);
+    added[group].push_back(std::move(item));
+    anyAdded = true;
   }
+  if (!anyAdded) return;
+
+  std::vector<Item> merged;
+  merged.reserve(ioItems.size() + iMore.size());
+  for (std::size_t i = 0; i <= ioItems.size(); ++i) {
+    if (i > 0) merged.push_back(std::move(ioItems[i - 1]));
+    for (Item& item : added[i]) merged.push_back(std::move(item));
+  }
+  ioItems = std::move(merged);
 }
 
 // What one listing offers: per environment, the type names in order.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
+#include <unordered_map>
 
 #include "ZEQDWZAssert.h"
 #include "ZEQLRXNavConnectionServices.h"
@@ -172,9 +174,16 @@ void VisibilityWarnings::ReportRefused(const std::string& iCatalog,
 
 void VisibilityWarnings::Report() const {
   ReportProvider(ZEQDWZAssert::CallCount());
-  for (const std::string& subject : _ClassicOrder) {
-    for (const ZEQModelType& type : _Model.Model().types) {
-      if (type.id == subject) ReportRefused(kPrefix + ClassicBase(type), subject);
+  if (!_ClassicOrder.empty()) {
+    // The model's types by identifier, so that each subject is one look-up.
+    std::unordered_map<std::string_view, std::vector<const ZEQModelType*>> byId;
+    for (const ZEQModelType& type : _Model.Model().types) byId[type.id].push_back(&type);
+    for (const std::string& subject : _ClassicOrder) {
+      auto found = byId.find(subject);
+      if (found == byId.end()) continue;
+      for (const ZEQModelType* type : found->second) {
+        ReportRefused(kPrefix + ClassicBase(*type), subject);
+      }
     }
   }
   for (const std::string& subject : _LateOrder) {
