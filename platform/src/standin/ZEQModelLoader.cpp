@@ -748,6 +748,13 @@ bool ZEQModelLoader::LoadText(const std::string& iText, const std::string& iBase
 
 bool ZEQModelLoader::LoadFile(const std::string& iPath, ZEQModel& oModel, std::string& oError) {
   try {
+    // A directory or a FIFO is refused before it is opened: a FIFO would
+    // block the reader.
+    std::error_code kind;
+    if (std::filesystem::exists(iPath, kind) && !std::filesystem::is_regular_file(iPath, kind)) {
+      oError = iPath + ": not a regular file";
+      return false;
+    }
     std::ifstream in(iPath, std::ios::binary);
     if (!in) {
       oError = iPath + ": cannot open file: " + std::strerror(errno);

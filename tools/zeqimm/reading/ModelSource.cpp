@@ -8,6 +8,7 @@
 
 #include "ZEQModelLoader.h"
 #include "ZEQStandIn.h"
+#include "reading/InputFile.h"
 
 #ifndef ZEQIMM_SAMPLE_MODEL
 #define ZEQIMM_SAMPLE_MODEL ""
@@ -63,12 +64,16 @@ bool ModelSource::Load(const std::string& iPath, std::string& oError) {
       return false;
     }
   }
-  ZEQModel model;
-  if (!ZEQModelLoader::LoadFile(path, model, oError)) return false;
-
+  std::string text;
+  if (!InputFile::Read(path, text, oError)) return false;
   std::error_code error;
   fs::path absolute = fs::absolute(path, error);
   if (error) absolute = path;
+  ZEQModel model;
+  if (!ZEQModelLoader::LoadText(text, absolute.parent_path().string(), path, model, oError)) {
+    return false;
+  }
+  text = std::string();  // the text is not needed beside the model
   _Path = absolute.lexically_normal().string();
   _Directory = absolute.lexically_normal().parent_path().string();
   _Model = model;

@@ -2,10 +2,11 @@
 
 #include <CLI/CLI.hpp>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include "output/ToolError.h"
+#include "reading/InputFile.h"
 #include "reading/ModelSource.h"
 #include "script/ScriptSession.h"
 
@@ -26,13 +27,20 @@ ScriptRunner::ScriptRunner(CLI::App& ioTool) {
 bool ScriptRunner::Selected() const { return _pCommand->parsed(); }
 
 int ScriptRunner::Run() {
-  std::ifstream file;
+  std::istringstream file;
   std::istream* input = &std::cin;
   std::string name = "<stdin>";
   std::string directory = std::filesystem::current_path().string();
   if (_Script != "-") {
-    file.open(_Script);
-    if (!file) return ReportError("cannot open script '" + _Script + "'");
+    std::string text, error;
+    if (!InputFile::Read(_Script, text, error)) {
+      // A script that does not exist keeps its own message.
+      if (!std::filesystem::exists(_Script)) {
+        return ReportError("cannot open script '" + _Script + "'");
+      }
+      return ReportError(error);
+    }
+    file.str(std::move(text));
     input = &file;
     name = _Script;
     directory = std::filesystem::absolute(_Script).parent_path().lexically_normal().string();

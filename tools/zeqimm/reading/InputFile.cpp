@@ -1,0 +1,77 @@
+#include "reading/InputFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace zeqimm {
+
+namespace {
+
+// Closes the descriptor on every way out.
+struct Descriptor {
+  int fd;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+const char* KindOf(mode_t iMode) {
+  if (S_ISDIR(iMode)) return "a directory";
+  if (S_ISFIFO(iMode)) return "a named pipe";
+  if (S_ISSOCK(iMode)) return "a socket";
+  if (S_ISCHR(iMode) || S_ISBLK(iMode)) return "a device";
+  return "not a plain file";
+}
+
+std::string TooLarge(const std::string& iPath) {
+  return iPath + ": file larger than " + std::to_string(InputFile::kMaxSize) +
+         " bytes, the most the tool reads";
+}
+
+}  // namespace
+
+bool InputFile::Read(const std::string& iPath, std::string& oText, std::string& oError) {
+  // Non-blocking, so that opening a FIFO without a writer returns at once.
+  Descriptor file{::open(iPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+  if (file.fd < 0) {
+    oError = iPath + ": cannot open file: " + std::strerror(errno);
+    return false;
+  }
+  struct stat info {};
+  if (::fstat(file.fd, &info) != 0) {
+    oError = iPath + ": cannot read file: " + std::strerror(errno);
+    return false;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    oError = iPath + ": " + KindOf(info.st_mode) + ", not a regular file";
+    return false;
+  }
+  if (info.st_size > kMaxSize) {
+    oError = TooLarge(iPath);
+    return false;
+  }
+  oText.clear();
+  oText.reserve(static_cast<std::size_t>(info.st_size));
+  char chunk[65536];
+  for (;;) {
+    ssize_t count = ::read(file.fd, chunk, sizeof(chunk));
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) {
+      oError = iPath + ": cannot read file: " + std::strerror(errno);
+      return false;
+    }
+    if (count == 0) return true;
+    oText.append(chunk, static_cast<std::size_t>(count));
+    // A file that grows while it is read is held to the same bound.
+    if (static_cast<long long>(oText.size()) > kMaxSize) {
+      oError = TooLarge(iPath);
+      return false;
+    }
+  }
+}
+
+}  // namespace zeqimm

@@ -1,0 +1,24 @@
+// InputFile reads, whole, a file that the user names to the tool (a model,
+// a script). Only a regular file of bounded size is read: a directory, a
+// FIFO or a device is refused at once with one line, so that a wrong name
+// never hangs the tool or reaches a parser as text. Plain functions on
+// plain data; nothing is kept.
+#ifndef ZEQIMM_TOOL_INPUT_FILE_H
+#define ZEQIMM_TOOL_INPUT_FILE_H
+
+#include <string>
+
+namespace zeqimm {
+
+class InputFile {
+ public:
+  static constexpr long long kMaxSize = 1LL << 30;  // 1 GiB
+
+  // True with the file's bytes in oText; false with oError set to one line
+  // that starts with iPath.
+  static bool Read(const std::string& iPath, std::string& oText, std::string& oError);
+};
+
+}  // namespace zeqimm
+
+#endif
