@@ -178,12 +178,14 @@ void TypeExplainer::FillDecision(const DecisionPath& iPath, TypeExplanation& ioE
       }
       break;
     case DecisionSource::Kind::KeyMissing:
-      if (source.inherited) break;
       ioExplanation.decidedKind = "key-missing";
       ioExplanation.decidedCatalog = source.catalog;
       ioExplanation.decidedFile = iPath.CatalogFile(source.catalog, source.directory);
       ioExplanation.decidedKey = source.key;
       decided = "no key " + Quote(source.key) + " in " + ioExplanation.decidedFile;
+      // The inherited check leaves the flag as it was when its catalog lacks
+      // the key, and the classic check accepts a TRUE at once.
+      if (source.inherited) decided += ", so the flag keeps its preset";
       break;
     case DecisionSource::Kind::Cache:
       ioExplanation.decidedKind = "cache";

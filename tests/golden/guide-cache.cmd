@@ -1,0 +1,2 @@
+# docs/visibility.md, the cache.
+$ZEQIMM explain --model ../../examples/visibility/cache/model.json Impeller Casing
