@@ -95,7 +95,21 @@ class ZEQPLATFORM_API ZEQStandIn {
   // as iAction with iHr; 0 switches it off.
   static void FailCallNumber(long iCall, ZEQFault::Action iAction, HRESULT iHr);
 
-  // Restores the initial state: no model, journal off and empty, no faults.
+  // Puts the stand-in's own state back as it was at start: no model in force
+  // (the next platform call installs the ZEQ_MODEL_FILE model, or an empty
+  // one), the typing switches back to that model's values, the journal off
+  // and empty, no fault rule, no numbered call armed.
+  //
+  // It cannot reach what lives elsewhere in the process, which stays:
+  // - the library's process-wide state: its visibility cache, the settings
+  //   it read once when it was loaded (ZEQPLMVisibilityTrace,
+  //   PLMSearch_ExplicitExtensionVisibility) and the two it reads once, at
+  //   the first inherited visibility check (the new typing mode's answer and
+  //   V2_VISIBILITY_INHERITANCE). Tests that need a fresh library run in a
+  //   process of their own;
+  // - objects handed out earlier, which keep answering from their model;
+  // - catalogs loaded by ZEQRscCatalog (until unloaded) and GetError's text;
+  // - TotalCalls, which counts on.
   static void Reset();
 };
 

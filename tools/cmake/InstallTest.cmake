@@ -4,7 +4,11 @@
 # sample; then checks the installed documentation, man page and completion,
 # and that the installed tool finds the installed sample by itself.
 #
-# Variables: BUILD_DIR, WORK_DIR, CONSUMER_DIR, CXX_COMPILER, CONSUMER_FLAGS,
+# Then builds and runs the type picker example and its tests (TYPE_PICKER_DIR)
+# the same way, and checks that the guides in DOCS_DIR show its sources.
+#
+# Variables: BUILD_DIR, WORK_DIR, CONSUMER_DIR, TYPE_PICKER_DIR, DOCS_DIR,
+# CXX_COMPILER, CONSUMER_FLAGS,
 # VERSION, SOVERSION, PKG_CONFIG (empty: that half is skipped).
 
 function(run_step what)
@@ -91,6 +95,32 @@ if(PKG_CONFIG)
   endif()
 else()
   message(STATUS "pkg-config not found: the pkg-config consumer is not built")
+endif()
+
+# The type picker of docs/screens.md and its GoogleTest tests of
+# docs/testing.md, from the installed package only; the guides show these
+# very files, so that they cannot drift from what is built here.
+foreach(pair "screens.md;TypePicker.cpp" "screens.md;type_picker.cpp"
+             "testing.md;TypePickerTest.cpp")
+  list(GET pair 0 guide)
+  list(GET pair 1 source)
+  file(READ "${DOCS_DIR}/${guide}" guide_text)
+  file(READ "${TYPE_PICKER_DIR}/${source}" source_text)
+  string(FIND "${guide_text}" "${source_text}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "docs/${guide} does not show examples/type-picker/${source} as it is")
+  endif()
+endforeach()
+run_step("configuring the type picker" "${CMAKE_COMMAND}" -S "${TYPE_PICKER_DIR}"
+         -B "${WORK_DIR}/type-picker" "-DCMAKE_PREFIX_PATH=${prefix}"
+         "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}" "-DCMAKE_CXX_FLAGS=${CONSUMER_FLAGS}"
+         "-DCMAKE_EXE_LINKER_FLAGS=${CONSUMER_FLAGS}")
+run_step("building the type picker" "${CMAKE_COMMAND}" --build "${WORK_DIR}/type-picker")
+run_step("running the type picker's tests" "${WORK_DIR}/type-picker/type_picker_test")
+run_step("running the type picker" "${WORK_DIR}/type-picker/type_picker"
+         "${prefix}/share/zeqimm/sample/model.json" "Engineering")
+if(NOT STEP_OUTPUT MATCHES "^BWPMechPart\tMechanical Part\n")
+  message(FATAL_ERROR "unexpected type picker output:\n${STEP_OUTPUT}")
 endif()
 
 # The installed tool, run without --model, must use the installed sample:
