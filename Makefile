@@ -109,16 +109,12 @@ format-check:
 	clang-format --dry-run -Werror $$files && echo "$$(echo "$$files" | wc -l) files follow .clang-format."
 
 # clang-tidy (.clang-tidy) over every source of the build's compilation
-# database; any finding fails. TIDY_FILES narrows it (a grep pattern).
-TIDY_FILES ?= .
+# database; any finding fails. TIDY_BASE=REV reads only what changed since REV.
+TIDY_BASE ?=
 tidy:
 	@command -v clang-tidy >/dev/null || { echo "clang-tidy is not installed (apt-get install -y clang-tidy)"; exit 1; }
 	$(CMAKE) -S . -B $(BUILD) $(CONFIGURE_FLAGS)
-	@files=$$(sed -n 's/^ *"file": "\(.*\)",\{0,1\}$$/\1/p' $(BUILD)/compile_commands.json | sort -u | \
-	  grep -v "^$(CURDIR)/$(BUILD)" | grep -e '$(TIDY_FILES)'); \
-	echo "clang-tidy over $$(echo "$$files" | wc -l) files"; \
-	echo "$$files" | xargs -P$(JOBS) -n4 clang-tidy -p $(BUILD) --quiet \
-	  --extra-arg=-Wno-unknown-warning-option 2>/dev/null && echo "clang-tidy found nothing."
+	bash .ci/tidy.sh $(BUILD) $(JOBS) $(TIDY_BASE)
 
 bench: deps
 	$(CMAKE) -S . -B $(BUILD_BENCH) $(CONFIGURE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DZEQ_BENCH=ON
