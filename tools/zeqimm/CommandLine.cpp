@@ -190,6 +190,15 @@ int CommandLine::Translate(const CLI::ParseError& iError, const CLI::App* iComma
       }
     }
   }
+  // A flag given a value it cannot take ("--json=maybe").
+  const std::string kConversion = "Could not convert: ";
+  std::string text = iError.what();
+  std::size_t equals = text.find(" = ");
+  if (text.rfind(kConversion, 0) == 0 && equals != std::string::npos) {
+    std::string name = text.substr(kConversion.size(), equals - kConversion.size());
+    return Usage(iCommand, "option " + Shown(name) + ": " + Shown(text.substr(equals + 3)) +
+                               " is not a valid value");
+  }
   // Anything else in the parser's words, at least in the tool's case.
   std::string message = iError.what();
   if (!message.empty() && message[0] >= 'A' && message[0] <= 'Z') {

@@ -100,7 +100,10 @@ std::string Join(const std::vector<std::string>& iItems, std::string_view iSepar
 
 std::optional<long> ParseInteger(std::string_view iText) {
   if (iText.empty()) return std::nullopt;
-  if (iText.front() == '+') iText.remove_prefix(1);
+  if (iText.front() == '+') {
+    iText.remove_prefix(1);
+    if (!iText.empty() && iText.front() == '-') return std::nullopt;  // "+-1" has two signs
+  }
   long value = 0;
   auto [end, error] = std::from_chars(iText.data(), iText.data() + iText.size(), value);
   if (error != std::errc() || end != iText.data() + iText.size()) return std::nullopt;

@@ -45,6 +45,16 @@ std::string HistoryPath() {
   return home && *home ? std::string(home) + "/.zeqimm_history" : "";
 }
 
+// quit or exit alone on the line, blanks around it allowed (a line read
+// from a file may end in a carriage return).
+bool IsLeaveCommand(const std::string& iLine) {
+  std::size_t first = iLine.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return false;
+  std::size_t last = iLine.find_last_not_of(" \t\r");
+  std::string word = iLine.substr(first, last - first + 1);
+  return word == "quit" || word == "exit";
+}
+
 }  // namespace
 
 ScriptShell::ScriptShell(CLI::App& ioTool) {
@@ -96,11 +106,7 @@ int ScriptShell::Run() {
       break;
     }
     ++number;
-    std::size_t first = line.find_first_not_of(" \t");
-    if (first != std::string::npos && (line.compare(first, std::string::npos, "quit") == 0 ||
-                                       line.compare(first, std::string::npos, "exit") == 0)) {
-      break;
-    }
+    if (IsLeaveCommand(line)) break;
     std::string problem;
     if (session.RunLine(line, problem)) continue;
     std::cout.flush();

@@ -6,6 +6,13 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
 }  // namespace
 
 bool ScriptTokenizer::IsBlankOrComment(std::string_view iLine) {
@@ -55,6 +62,18 @@ bool ScriptTokenizer::Split(std::string_view iLine, std::vector<ScriptWord>& oWo
         case 't':
           word.text += '\t';
           break;
+        case 'x': {
+          // \xHH, as the tool writes other control bytes, reads back.
+          int high = pos < iLine.size() ? HexDigit(iLine[pos]) : -1;
+          int low = pos + 1 < iLine.size() ? HexDigit(iLine[pos + 1]) : -1;
+          if (high < 0 || low < 0) {
+            oError = "'\\x' in a quoted word wants two hexadecimal digits";
+            return false;
+          }
+          word.text += static_cast<char>(high * 16 + low);
+          pos += 2;
+          break;
+        }
         default:
           oError = std::string("unknown escape '\\") + escaped + "' in a quoted word";
           return false;

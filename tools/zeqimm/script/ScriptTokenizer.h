@@ -1,7 +1,8 @@
 // ScriptTokenizer splits one line of the command language into words: blanks
 // separate words, double quotes make one word of anything (with \" \\ \n \t
-// escapes), and a quoted word stays distinct from the bare keyword of the
-// same spelling ("null" is text, null is the null value).
+// and \xHH escapes, so that every text the tool quotes reads back), and a
+// quoted word stays distinct from the bare keyword of the same spelling
+// ("null" is text, null is the null value).
 #ifndef ZEQIMM_TOOL_SCRIPT_TOKENIZER_H
 #define ZEQIMM_TOOL_SCRIPT_TOKENIZER_H
 
