@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "output/JsonDocument.h"
+#include "output/Progress.h"
 #include "output/Text.h"
 #include "output/ToolError.h"
 #include "output/Warnings.h"
@@ -115,11 +116,19 @@ int ExplainCommand::Run() {
   warnings.Begin();
   TypeExplainer explainer(model, _Settings);
   explainer.NoteCallsIn(warnings);
-  explainer.RunListings();
+  {
+    Progress listing("listing the types the screens get");
+    explainer.RunListings();
+  }
   std::vector<TypeExplanation> explanations;
   for (const std::string& name : _Types) {
     TypeExplanation explanation;
-    if (!explainer.Explain(name, explanation, error)) return ReportError(error);
+    bool explained = false;
+    {
+      Progress checking("checking " + name);
+      explained = explainer.Explain(name, explanation, error);
+    }
+    if (!explained) return ReportError(error);
     if (!_Json) {
       if (!explanations.empty()) std::cout << '\n';
       PrintText(explanation);

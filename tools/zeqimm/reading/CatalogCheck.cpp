@@ -6,6 +6,7 @@
 
 #include "ZEQLRXNavMetadataServices.h"
 #include "ZEQTykTypeProtectedServices.h"
+#include "output/Progress.h"
 #include "output/Text.h"
 #include "reading/ModelSource.h"
 
@@ -323,7 +324,13 @@ CatalogCheckResult CatalogCheck::Run() {
       }
       std::sort(names.begin(), names.end());
       bool firstVisit = _Directories.insert(directory).second;
-      for (const std::string& name : names) CheckFile(directory, name, firstVisit, firstLoaded);
+      Progress progress("checking the catalogs of " + _Model.Display(directory),
+                        static_cast<long>(names.size()));
+      long done = 0;
+      for (const std::string& name : names) {
+        progress.Update(done++);
+        CheckFile(directory, name, firstVisit, firstLoaded);
+      }
     }
   }
 

@@ -1,10 +1,12 @@
 #include "reading/MetadataTree.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 
 #include "ZEQImmMetadataEnv.h"
+#include "output/Progress.h"
 #include "output/Text.h"
 #include "reading/ScreenSettings.h"
 
@@ -204,10 +206,13 @@ bool MetadataTreeReader::Read(const std::string& iEnvironment, MetadataTree& oTr
   Listing query, filter;
   oTree.queryListing = !_Settings.FilterOnly();
   oTree.filterListing = true;
+  std::optional<Progress> listing;
+  listing.emplace("listing the types for query");
   if (oTree.queryListing && !RunListing(_Settings, "BROWSE", query)) {
     oError = "cannot create the environment object";
     return false;
   }
+  listing.emplace("listing the types for filter");
   if (!RunListing(_Settings, "FILTER", filter)) {
     oError = "cannot create the environment object";
     return false;
@@ -235,7 +240,11 @@ bool MetadataTreeReader::Read(const std::string& iEnvironment, MetadataTree& oTr
             });
     }
     TreeEnvironment environment{listed.name, listed.nls, listed.selected, {}};
+    listing.reset();
+    Progress reading("reading the types of " + listed.name, static_cast<long>(candidates.size()));
+    long done = 0;
     for (Candidate& candidate : candidates) {
+      reading.Update(done++);
       ReadDetails(query, filter, static_cast<int>(e) + 1, _Settings, candidate);
       environment.types.push_back(std::move(candidate.type));
     }

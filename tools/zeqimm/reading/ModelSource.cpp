@@ -8,6 +8,7 @@
 
 #include "ZEQModelLoader.h"
 #include "ZEQStandIn.h"
+#include "output/Progress.h"
 #include "reading/InputFile.h"
 
 #ifndef ZEQIMM_SAMPLE_MODEL
@@ -64,6 +65,12 @@ bool ModelSource::Load(const std::string& iPath, std::string& oError) {
       return false;
     }
   }
+  // A large model takes seconds to read: say so at once.
+  std::error_code sizeError;
+  constexpr std::uintmax_t kLongToRead = 32u << 20;
+  std::uintmax_t size = fs::file_size(path, sizeError);
+  Progress progress("reading " + fs::path(path).filename().string(), 0,
+                    !sizeError && size > kLongToRead);
   std::string text;
   if (!InputFile::Read(path, text, oError)) return false;
   std::error_code error;
