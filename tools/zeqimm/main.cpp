@@ -9,8 +9,8 @@
 #include "commands/CheckCatalogsCommand.h"
 #include "commands/DiffCommand.h"
 #include "commands/ExplainCommand.h"
-#include "commands/ServeCommand.h"
 #include "commands/GenerateCommand.h"
+#include "commands/ServeCommand.h"
 #include "script/ScriptRunner.h"
 #include "script/ScriptShell.h"
 
