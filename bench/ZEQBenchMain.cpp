@@ -21,6 +21,7 @@
 
 #include "ZEQBenchListing.h"
 #include "ZEQBenchSupport.h"
+#include "ZEQBenchToolRun.h"
 #include "ZEQBenchWorkload.h"
 
 namespace zeqbench {
@@ -144,6 +145,10 @@ constexpr TimedWorkload kTimed[] = {
     {"ColdListing", "cold listing", 1.5},
     {"WarmListing", "warm listing", 5.0},
     {"Navigation", "navigation", 0.0},
+    // zeqimm diff of two models beside zeqimm browse on each (1 catalog, and
+    // 1 in 10, changed).
+    {"DiffOne", "diff 1 catalog", 1.5},
+    {"DiffTenth", "diff 1/10", 1.5},
 };
 
 constexpr const char* kListings[] = {"classic", "dictionary"};
@@ -296,6 +301,7 @@ int main(int argc, char** argv) {
 
   zeqbench::SetUpCatalogRoot();
   zeqbench::RegisterBenchmarks(sizes);
+  zeqbench::RegisterToolBenchmarks(sizes);
   CollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

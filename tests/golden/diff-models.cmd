@@ -15,3 +15,9 @@ echo "status $?"
 echo '--- a provider that only the old state has: its environments vanish'
 $ZEQIMM diff --provider Partner fixtures/diff/old.json fixtures/diff/new.json
 echo "status $?"
+echo '--- a new order: the types outside the longest run that keeps its order move'
+$ZEQIMM diff fixtures/diff/order-old.json fixtures/diff/order-new.json
+echo "status $?"
+echo '--- colours on request: + green, - red, ~ yellow'
+$ZEQIMM diff --color always fixtures/diff/same-key-old.json fixtures/diff/same-key-new.json
+echo "status $?"

@@ -51,25 +51,46 @@ std::vector<std::pair<int, int>> Pair(const std::vector<Item>& iBefore,
 }
 
 // Marks as moved every item outside a longest run of items that keep their
-// relative order (iBeforePositions in the second list's order); O(n log n).
-std::vector<bool> Moved(const std::vector<int>& iBeforePositions) {
-  std::size_t count = iBeforePositions.size();
-  std::vector<std::size_t> tails;  // index of the last item of the best run of each length
-  std::vector<std::size_t> previous(count, count);
-  for (std::size_t i = 0; i < count; ++i) {
-    auto at = std::lower_bound(
-        tails.begin(), tails.end(), iBeforePositions[i],
-        [&](std::size_t iTail, int iValue) { return iBeforePositions[iTail] < iValue; });
-    if (at != tails.begin()) previous[i] = *(at - 1);
-    if (at == tails.end()) {
-      tails.push_back(i);
-    } else {
-      *at = i;
+// relative order. iBeforePositions are the items' places in the first list,
+// in the second list's order (distinct, 0 to n-1); iStays tells which item
+// keeps its place. Of the longest runs, one that holds the most items that
+// keep their place is taken, so that an item is not called moved where it
+// stands. O(n log n): a Fenwick tree over the first list's places keeps the
+// best run ending below each place.
+std::vector<bool> Moved(const std::vector<int>& iBeforePositions, const std::vector<bool>& iStays) {
+  struct Best {
+    std::size_t length = 0, staying = 0;
+    std::size_t last = static_cast<std::size_t>(-1);  // item that ends the run
+    // Longer, then more items in place, then ending later: of two types that
+    // change places, the one brought forward is the one that moved.
+    bool operator<(const Best& iOther) const {
+      if (length != iOther.length) return length < iOther.length;
+      if (staying != iOther.staying) return staying < iOther.staying;
+      return length > 0 && last < iOther.last;
     }
+  };
+  std::size_t count = iBeforePositions.size();
+  std::size_t places = 0;
+  for (int position : iBeforePositions)
+    places = std::max(places, static_cast<std::size_t>(position) + 1);
+  std::vector<Best> tree(places + 1);
+  std::vector<std::size_t> previous(count, static_cast<std::size_t>(-1));
+  Best overall;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::size_t place = static_cast<std::size_t>(iBeforePositions[i]);
+    Best below;  // the best run that ends at a place before this one
+    for (std::size_t at = place; at > 0; at -= at & (~at + 1)) {
+      if (below < tree[at]) below = tree[at];
+    }
+    Best here{below.length + 1, below.staying + (iStays[i] ? 1 : 0), i};
+    previous[i] = below.last;
+    for (std::size_t at = place + 1; at <= places; at += at & (~at + 1)) {
+      if (tree[at] < here) tree[at] = here;
+    }
+    if (overall < here) overall = here;
   }
   std::vector<bool> moved(count, true);
-  if (tails.empty()) return moved;
-  for (std::size_t i = tails.back(); i < count; i = previous[i]) moved[i] = false;
+  for (std::size_t i = overall.last; i < count; i = previous[i]) moved[i] = false;
   return moved;
 }
 
@@ -155,10 +176,13 @@ std::vector<TypeDifference> CompareTypes(const TreeEnvironment& iBefore,
                                          const TreeEnvironment& iAfter) {
   std::vector<std::pair<int, int>> pairs = Pair(iBefore.types, iAfter.types);
   std::vector<int> beforePositions;
+  std::vector<bool> stays;
   for (auto [b, a] : pairs) {
-    if (b != kAbsent && a != kAbsent) beforePositions.push_back(b);
+    if (b == kAbsent || a == kAbsent) continue;
+    beforePositions.push_back(b);
+    stays.push_back(a == b);
   }
-  std::vector<bool> moved = Moved(beforePositions);
+  std::vector<bool> moved = Moved(beforePositions, stays);
   std::size_t common = 0;
   std::vector<TypeDifference> differences;
   for (auto [b, a] : pairs) {
