@@ -11,86 +11,16 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 
 #include "ZEQBenchWorkload.h"
 #include "ZEQModelGenerator.h"
+#include "ZEQModelWriter.h"
 
 extern char** environ;
 
 namespace zeqbench {
 
 namespace {
-
-using Json = nlohmann::ordered_json;
-
-Json AttributesJson(const std::vector<ZEQModelAttribute>& iAttributes) {
-  Json list = Json::array();
-  for (const ZEQModelAttribute& attribute : iAttributes) {
-    list.push_back({{"id", attribute.id}, {"nls", attribute.nls}, {"mask", attribute.mask}});
-  }
-  return list;
-}
-
-Json ModelJson(const ZEQModel& iModel) {
-  Json model;
-  model["connectedProvider"] = iModel.connectedProvider;
-  // A model file names every provider it refers to, the connected one too.
-  Json providers = Json::array();
-  bool connectedListed = iModel.connectedProvider.empty();
-  for (const ZEQModelProvider& provider : iModel.providers) {
-    providers.push_back({{"name", provider.name},
-                         {"connected", provider.connected},
-                         {"visibilityDirectories", provider.visibilityDirectories}});
-    connectedListed = connectedListed || provider.name == iModel.connectedProvider;
-  }
-  if (!connectedListed) providers.push_back({{"name", iModel.connectedProvider}});
-  model["providers"] = providers;
-  model["visibilityDirectories"] = iModel.visibilityDirectories;
-  model["zorbel"] = iModel.zorbel;
-  model["newTyping"] = iModel.newTyping;
-  model["packages"] = iModel.packages;
-  Json modelers = Json::array();
-  for (const ZEQModelModeler& modeler : iModel.modelers) {
-    modelers.push_back({{"id", modeler.id}, {"nls", modeler.nls}, {"types", modeler.types}});
-  }
-  model["modelers"] = modelers;
-  Json environments = Json::array();
-  for (const ZEQModelEnvironment& environment : iModel.environments) {
-    Json usable = Json::array();
-    for (const auto& [pair, types] : environment.usableTypes) {
-      usable.push_back({{"modeler", pair.first}, {"core", pair.second}, {"types", types}});
-    }
-    environments.push_back({{"id", environment.id},
-                            {"nls", environment.nls},
-                            {"usableModelers", environment.usableModelers},
-                            {"usableTypes", usable}});
-  }
-  model["environments"] = environments;
-  Json types = Json::array();
-  for (const ZEQModelType& type : iModel.types) {
-    types.push_back({{"id", type.id},
-                     {"custo", type.custo},
-                     {"modeler", type.modeler},
-                     {"core", type.core},
-                     {"coreType", type.coreType},
-                     {"nls", type.nls},
-                     {"attributes", AttributesJson(type.attributes)},
-                     {"extensions", type.extensions},
-                     {"dictType", type.dictType}});
-  }
-  model["types"] = types;
-  Json dictTypes = Json::array();
-  for (const ZEQModelDictType& type : iModel.dictTypes) {
-    dictTypes.push_back({{"name", type.name},
-                         {"parent", type.parent},
-                         {"plmType", type.plmType},
-                         {"package", type.package},
-                         {"searchable", type.searchable}});
-  }
-  model["dictTypes"] = dictTypes;
-  return model;
-}
 
 // The two states of one workload, written once and kept for the program's
 // life (in the catalog root, removed at the end).
@@ -136,7 +66,7 @@ bool CopyChanged(const std::string& iFrom, const std::string& iTo, int iEvery, i
 bool WriteState(ZEQModel iModel, const std::string& iDirectory, const std::string& iPath,
                 std::string& oError) {
   iModel.visibilityDirectories = {iDirectory};
-  return WriteModelFile(iModel, iPath, oError);
+  return ZEQModelWriter::WriteFile(iModel, iPath, oError);
 }
 
 ToolWorkload MakeToolWorkload(Listing iListing, int iSize) {
@@ -241,17 +171,6 @@ void TwoBrowses(benchmark::State& ioState, Listing iListing, int iSize, bool iTe
 }
 
 }  // namespace
-
-bool WriteModelFile(const ZEQModel& iModel, const std::string& iPath, std::string& oError) {
-  std::ofstream file(iPath, std::ios::trunc);
-  file << ModelJson(iModel).dump() << '\n';
-  file.close();
-  if (!file) {
-    oError = "cannot write " + iPath;
-    return false;
-  }
-  return true;
-}
 
 void RegisterToolBenchmarks(const std::vector<int>& iSizes) {
 #ifndef ZEQIMM_TOOL_PATH

@@ -10,13 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ZEQModel.h"
-
 namespace zeqbench {
-
-// Writes iModel as a model file (docs/model-format.md): the fields that the
-// shared generator fills. False, with oError, when it cannot be written.
-bool WriteModelFile(const ZEQModel& iModel, const std::string& iPath, std::string& oError);
 
 // Registers the tool benchmarks for each size (nothing when the program was
 // built without the tool).
