@@ -17,7 +17,7 @@ PREFIX ?= /usr/local
 
 # Debian packages the build needs.
 DEB_PACKAGES := cmake g++ make binutils libgtest-dev libgmock-dev libbenchmark-dev \
-                nlohmann-json3-dev libcli11-dev libedit-dev python3-jsonschema \
+                nlohmann-json3-dev libcli11-dev libedit-dev doxygen python3-jsonschema \
                 pkg-config help2man zsh libcpp-httplib-dev \
                 chromium chromium-driver python3-selenium
 
@@ -29,7 +29,7 @@ FORMAT_DIRS := $(wildcard platform include tree env nodes services module tools 
 
 .DEFAULT_GOAL := build
 .PHONY: build deps check check-asan check-clang check-valgrind run serve install format format-check \
-        tidy bench fuzz clean
+        tidy bench docs fuzz clean
 
 build:
 	$(CMAKE) -S . -B $(BUILD) $(CONFIGURE_FLAGS)
@@ -115,6 +115,12 @@ tidy:
 	@command -v clang-tidy >/dev/null || { echo "clang-tidy is not installed (apt-get install -y clang-tidy)"; exit 1; }
 	$(CMAKE) -S . -B $(BUILD) $(CONFIGURE_FLAGS)
 	bash .ci/tidy.sh $(BUILD) $(JOBS) $(TIDY_BASE)
+
+# The API reference of the public headers (build/docs/api/html), warnings as
+# errors; also built by `make build` when doxygen is installed.
+docs: deps
+	$(CMAKE) -S . -B $(BUILD) $(CONFIGURE_FLAGS)
+	$(CMAKE) --build $(BUILD) --target docs
 
 bench: deps
 	$(CMAKE) -S . -B $(BUILD_BENCH) $(CONFIGURE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DZEQ_BENCH=ON

@@ -51,6 +51,18 @@ foreach(pattern
   endif()
 endforeach()
 
+# The API reference, when the build made it (doxygen installed).
+if(EXISTS "${BUILD_DIR}/docs/api/html/index.html"
+   AND NOT EXISTS "${prefix}/share/doc/zeqimm/api/index.html")
+  message(FATAL_ERROR "not installed: share/doc/zeqimm/api/index.html")
+endif()
+foreach(installed share/doc/zeqimm/testing.md share/doc/zeqimm/screens.md
+        include/zeqimm/ZEQModelGenerator.h include/zeqimm/ZEQModelWriter.h)
+  if(NOT EXISTS "${prefix}/${installed}")
+    message(FATAL_ERROR "not installed: ${installed}")
+  endif()
+endforeach()
+
 # The man page comes from the tool's help: it carries the version and
 # every command.
 file(READ "${prefix}/share/man/man1/zeqimm.1" man_page)
