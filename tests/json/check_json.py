@@ -5,7 +5,8 @@ schema in docs/schemas/ (JSON Schema 2020-12, python3-jsonschema).
     check_json.py ZEQIMM SCHEMA_DIR CASES
 
 CASES is a text file of lines "SCHEMA EXIT ARGS...", run from its own
-directory; ARGS are split like a shell would. Every schema is also checked
+directory; ARGS are split like a shell would, and {tmp} in them becomes a
+new temporary directory (removed afterwards). Every schema is also checked
 to be a valid schema whose every property carries a description, so that no
 field goes undocumented.
 """
@@ -14,6 +15,7 @@ import os
 import shlex
 import subprocess
 import sys
+import tempfile
 
 import jsonschema
 
@@ -81,7 +83,9 @@ def main():
         if not line or line.startswith("#"):
             continue
         schema_name, expected_exit, *args = shlex.split(line)
-        run = subprocess.run([zeqimm] + args, cwd=cases_dir, env=env, capture_output=True)
+        with tempfile.TemporaryDirectory() as scratch:
+            args = [arg.replace("{tmp}", os.path.join(scratch, "out")) for arg in args]
+            run = subprocess.run([zeqimm] + args, cwd=cases_dir, env=env, capture_output=True)
         label = " ".join(args)
         if run.returncode != int(expected_exit):
             failures.append(f"{label}: exit status {run.returncode}, expected {expected_exit}: "

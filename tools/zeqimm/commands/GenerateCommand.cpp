@@ -7,6 +7,7 @@
 
 #include "ZEQModelGenerator.h"
 #include "ZEQModelWriter.h"
+#include "output/JsonDocument.h"
 #include "output/ToolError.h"
 
 namespace zeqimm {
@@ -33,6 +34,7 @@ GenerateCommand::GenerateCommand(CLI::App& ioTool) {
       ->type_name("K")
       ->check(CLI::Range(1, 100000000));
   _pCommand->add_option("OUTDIR", _Directory, "Directory to create (or an empty one)")->required();
+  _pCommand->add_flag("--json", _Json, "Print JSON instead of text");
 }
 
 bool GenerateCommand::Selected() const { return _pCommand->parsed(); }
@@ -61,6 +63,20 @@ int GenerateCommand::Run() {
     return ReportError(problem);
   }
   const int catalogs = (_Types + _CatalogEvery - 1) / _CatalogEvery;
+  if (_Json) {
+    nlohmann::ordered_json settings{{"directory", _Directory},
+                                    {"types", _Types},
+                                    {"depth", _Depth},
+                                    {"catalogEvery", _CatalogEvery}};
+    nlohmann::ordered_json document = JsonDocument::Begin("generate", std::move(settings));
+    document["model"] = modelPath;
+    document["environment"] = generated.environment;
+    document["catalogs"] = catalogs;
+    document["catalogDirectory"] = options.catalogDirectories[0];
+    // A failed write is reported once, by the command line, when the tool ends.
+    JsonDocument::Write(std::cout, document);
+    return kExitOk;
+  }
   std::cout << "wrote " << modelPath << ": " << _Types << " types in environment "
             << generated.environment << ", " << catalogs << " visibility catalog"
             << (catalogs == 1 ? "" : "s") << " in " << options.catalogDirectories[0] << "\n";

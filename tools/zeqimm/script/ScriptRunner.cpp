@@ -5,6 +5,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "output/JsonDocument.h"
 #include "output/ToolError.h"
 #include "reading/InputFile.h"
 #include "reading/ModelSource.h"
@@ -22,6 +23,8 @@ ScriptRunner::ScriptRunner(CLI::App& ioTool) {
       ->add_option("--model", _ModelPath,
                    "Model installed before the script (default: the bundled sample)")
       ->type_name("FILE");
+  _pCommand->add_flag("--json", _Json,
+                      "Print the lines carried out, their results, calls and traces as JSON");
 }
 
 bool ScriptRunner::Selected() const { return _pCommand->parsed(); }
@@ -55,16 +58,39 @@ int ScriptRunner::Run() {
   }
 
   ScriptSession session(model, directory, true);
+  nlohmann::ordered_json lines = nlohmann::ordered_json::array();
+  if (_Json) session.RecordInto(&lines);
   int failures = 0;
   int number = 0;
   std::string line;
   while (std::getline(*input, line)) {
     ++number;
+    session.SetLineNumber(number);
     std::string problem;
     if (session.RunLine(line, problem)) continue;
     ++failures;
+    if (_Json) {
+      lines.push_back({{"line", number},
+                       {"text", line},
+                       {"result", nullptr},
+                       {"output", nlohmann::ordered_json::array()},
+                       {"calls", nlohmann::ordered_json::array()},
+                       {"traces", nlohmann::ordered_json::array()},
+                       {"error", problem}});
+    }
     std::cout.flush();
     std::cerr << "zeqimm: " << name << ":" << number << ": " << problem << '\n' << std::flush;
+  }
+  if (_Json) {
+    nlohmann::ordered_json settings{
+        {"model",
+         _ModelPath.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(_ModelPath)},
+        {"script", _Script}};
+    nlohmann::ordered_json document = JsonDocument::Begin("run", std::move(settings));
+    document["lines"] = std::move(lines);
+    document["failures"] = failures;
+    // A failed write is reported once, by the command line, when the tool ends.
+    JsonDocument::Write(std::cout, document);
   }
   return failures == 0 ? kExitOk : kExitProblems;
 }

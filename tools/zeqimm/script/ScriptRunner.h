@@ -24,6 +24,7 @@ class ScriptRunner {
   CLI::App* _pCommand;
   std::string _Script;
   std::string _ModelPath;
+  bool _Json = false;
 };
 
 }  // namespace zeqimm

@@ -34,7 +34,7 @@ void ScriptSession::SetEnv(ZEQImmMetadataEnv* iEnv) {
 
 bool ScriptSession::RunLine(const std::string& iLine, std::string& oProblem) {
   if (ScriptTokenizer::IsBlankOrComment(iLine)) {
-    if (_Echo) std::cout << TrimRight(iLine) << '\n' << std::flush;
+    if (_Echo && _pRecord == nullptr) std::cout << TrimRight(iLine) << '\n' << std::flush;
     return true;
   }
   std::vector<ScriptWord> words;
@@ -59,8 +59,36 @@ bool ScriptSession::RunLine(const std::string& iLine, std::string& oProblem) {
     oProblem = call.Problem().empty() ? entry->name + ": failed" : call.Problem();
     return false;
   }
-  Print(TrimRight(iLine), call, events);
+  if (_pRecord != nullptr) {
+    Record(TrimRight(iLine), call, events);
+  } else {
+    Print(TrimRight(iLine), call, events);
+  }
   return true;
+}
+
+void ScriptSession::Record(const std::string& iLine, const ScriptCall& iCall,
+                           const std::vector<RecordedEvent>& iEvents) const {
+  nlohmann::ordered_json calls = nlohmann::ordered_json::array();
+  nlohmann::ordered_json traces = nlohmann::ordered_json::array();
+  for (const RecordedEvent& event : iEvents) {
+    std::string text = _Model.DisplayMessage(event.text);
+    if (event.kind == RecordedEvent::Kind::Call) {
+      calls.push_back(text);
+    } else {
+      traces.push_back({{"trace", event.trace}, {"text", text}});
+    }
+  }
+  nlohmann::ordered_json entry;
+  entry["line"] = _LineNumber;
+  entry["text"] = iLine;
+  entry["result"] = iCall.ResultText().empty() ? nlohmann::ordered_json()
+                                               : nlohmann::ordered_json(iCall.ResultText());
+  entry["output"] = iCall.Lines();
+  entry["calls"] = calls;
+  entry["traces"] = traces;
+  entry["error"] = nullptr;
+  _pRecord->push_back(std::move(entry));
 }
 
 void ScriptSession::Print(const std::string& iLine, const ScriptCall& iCall,

@@ -7,6 +7,7 @@
 #ifndef ZEQIMM_TOOL_SCRIPT_SESSION_H
 #define ZEQIMM_TOOL_SCRIPT_SESSION_H
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "reading/CallRecorder.h"
@@ -30,6 +31,12 @@ class ScriptSession {
   // command or cannot be carried out; nothing is printed for it then.
   bool RunLine(const std::string& iLine, std::string& oProblem);
 
+  // With a list: each line carried out is appended to it as an object
+  // (docs/schemas/run.schema.json) instead of being printed; iNumber is the
+  // line number the next RunLine records. Null: printed.
+  void RecordInto(nlohmann::ordered_json* ioLines) { _pRecord = ioLines; }
+  void SetLineNumber(int iNumber) { _LineNumber = iNumber; }
+
   ZEQImmMetadataEnv* Env() const { return _pEnv; }
   // Takes over iEnv's reference (may be null) and releases the former one.
   void SetEnv(ZEQImmMetadataEnv* iEnv);
@@ -41,6 +48,8 @@ class ScriptSession {
  private:
   void Print(const std::string& iLine, const ScriptCall& iCall,
              const std::vector<RecordedEvent>& iEvents) const;
+  void Record(const std::string& iLine, const ScriptCall& iCall,
+              const std::vector<RecordedEvent>& iEvents) const;
 
   ModelSource& _Model;
   std::string _BaseDirectory;
@@ -48,6 +57,8 @@ class ScriptSession {
   ZEQImmMetadataEnv* _pEnv = nullptr;
   ScriptCommandTable _Commands;
   CallRecorder _Recorder;
+  nlohmann::ordered_json* _pRecord = nullptr;
+  int _LineNumber = 0;
 };
 
 }  // namespace zeqimm
