@@ -34,3 +34,13 @@ fi
 sed -n '/^workload /,$p' "$log"
 echo
 echo "Google Benchmark's full report: $log"
+
+# The page of `zeqimm serve`: its tree against browse --json (wall clock).
+tool="$build/tools/zeqimm"
+python="$(command -v /usr/bin/python3 || command -v python3 || true)"
+if [ -x "$tool" ] && [ -n "$python" ]; then
+  echo
+  "$python" "$(dirname "${BASH_SOURCE[0]}")/serve_cost.py" "$tool" "${ZEQ_SERVE_BENCH_TYPES:-100000}"
+else
+  echo "zeqimm serve's cost not measured: no $tool or no python3"
+fi

@@ -130,6 +130,15 @@ class Page(unittest.TestCase):
         self.assertEqual(len(ancestors), 3)
         deciding = self.browser.find_elements("css selector", "#steps li.deciding")
         self.assertEqual([d.text for d in deciding], ['key "BWPMechPart" = "queriable"'])
+        # The README's picture (docs/serve-page.png) is this one, scaled down.
+        import base64
+        width, height = self.browser.execute_script(
+            "return [window.innerWidth, window.innerHeight]")
+        picture = self.browser.execute_cdp_cmd("Page.captureScreenshot", {
+            "format": "png", "clip": {"x": 0, "y": 0, "width": width, "height": height,
+                                      "scale": 0.6}})
+        with open(os.path.join(ARTIFACTS, "serve-page.png"), "wb") as png:
+            png.write(base64.b64decode(picture["data"]))
 
     def test_a_hidden_type_from_the_problems_panel(self):
         button = self.wait_for(

@@ -119,7 +119,7 @@ int ServeCommand::Run() {
               << ": the page is reachable from other machines\n";
   }
   std::string host = _Bind.find(':') != std::string::npos ? "[" + _Bind + "]" : _Bind;
-  std::cout << "Serving " << (model.Path().empty() ? "the sample" : model.Path()) << " on http://"
+  std::cout << "Serving " << (_ModelPath.empty() ? "the sample" : model.Path()) << " on http://"
             << host << ":" << port << "/ (Ctrl-C stops)" << std::endl;
 
   bool served = false;

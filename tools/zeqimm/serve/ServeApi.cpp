@@ -214,7 +214,7 @@ ApiResponse ServeApi::State() const {
   nlohmann::ordered_json coreTypes = nlohmann::ordered_json::array();
   for (int value = 0; value <= 5; ++value) coreTypes.push_back(CoreTypeIdentifier(value));
   nlohmann::ordered_json state = {
-      {"model", _Model.Path()},
+      {"model", _ModelArgument.empty() ? std::string() : _Model.Path()},
       {"startedAt", _StartedAt},
       {"stateId", _StateId},
       {"process", static_cast<long>(::getpid())},

@@ -184,8 +184,10 @@
   }
 
   function refresh() {
+    const begun = performance.now();
     state.rows = flatten();
     draw();
+    window.zeqLastRefreshMs = performance.now() - begun;  // reported by the tests
   }
 
   function onTreeClick(event) {
@@ -245,7 +247,7 @@
 
   // One box per ancestor, the type's own at the top, arrows to the parent.
   function chainDrawing(chain) {
-    const width = 360;
+    const width = Math.max(320, Math.min(560, $('explain').clientWidth - 30));
     const boxHeight = 54;
     const gap = 22;
     const drawing = svg('svg', { width: String(width), height: String(chain.length * (boxHeight + gap)),
@@ -263,11 +265,11 @@
       group.append(svg('rect', { class: 'box', x: '1', y: String(y + 1), width: String(width - 2),
                                  height: String(boxHeight), rx: '5' }));
       group.append(svg('text', { x: '10', y: String(y + 18) }, entry.type));
-      const catalog = entry.catalog ? entry.catalog + ' (' + entry.directory + ')'
+      const catalog = entry.catalog ? entry.catalog + ' in ' + entry.directory +
+                                        (entry.key ? ': ' + entry.key : '')
                                     : (entry.checked ? 'no catalog of its own' : '');
       group.append(svg('text', { class: 'small', x: '10', y: String(y + 34) }, catalog));
-      group.append(svg('text', { class: 'small', x: '10', y: String(y + 49) },
-                       verdict.text + (entry.key ? ': key ' + entry.key : '')));
+      group.append(svg('text', { class: 'small', x: '10', y: String(y + 49) }, verdict.text));
       drawing.append(group);
       if (index + 1 < chain.length) {
         drawing.append(svg('line', { x1: '40', y1: String(y + boxHeight + 1), x2: '40',
