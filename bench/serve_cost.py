@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The cost of the page's tree: the first GET /api/tree of a fresh
-`zeqimm serve` against `zeqimm browse --json`, on a generated listing of
-COUNT types (tests/serve/make_wide_model.py). Wall-clock medians of three
+`zeqimm serve` against `zeqimm browse --json`, on the benchmarks' generated
+repository of COUNT types (`zeqimm generate`). Wall-clock medians of three
 fresh processes each; the target is at most twice the time of browse.
 
     serve_cost.py ZEQIMM [COUNT]
@@ -16,7 +16,6 @@ import sys
 import tempfile
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
 RUNS = 3
 
 
@@ -51,9 +50,8 @@ def main():
     count = int(sys.argv[2]) if len(sys.argv) > 2 else 100000
     work = tempfile.mkdtemp(prefix="zeqimm-serve-bench-")
     try:
-        subprocess.run([sys.executable, os.path.join(HERE, "..", "tests", "serve",
-                                                     "make_wide_model.py"), work, str(count)],
-                       check=True)
+        subprocess.run([zeqimm, "generate", "--types", str(count), work], check=True,
+                       stdout=subprocess.DEVNULL)
         model = os.path.join(work, "model.json")
         browse = statistics.median(browse_seconds(zeqimm, model) for _ in range(RUNS))
         serve = statistics.median(serve_seconds(zeqimm, model) for _ in range(RUNS))

@@ -9,10 +9,10 @@ import tempfile
 import unittest
 
 from browser_test import ARTIFACTS, start_browser
+import serve_support
 from serve_support import Server
 
 COUNT = int(os.environ.get("ZEQ_SCALE_TYPES", "100000"))
-HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 class LargeListing(unittest.TestCase):
@@ -20,8 +20,8 @@ class LargeListing(unittest.TestCase):
     def test_scrolls_and_filters_a_large_listing(self):
         from selenium.webdriver.support.ui import WebDriverWait
         work = tempfile.mkdtemp(prefix="zeqimm-wide-")
-        subprocess.run([sys.executable, os.path.join(HERE, "make_wide_model.py"), work, str(COUNT)],
-                       check=True)
+        subprocess.run([serve_support.ZEQIMM, "generate", "--types", str(COUNT), work], check=True,
+                       stdout=subprocess.DEVNULL)
         with Server("--model", os.path.join(work, "model.json")) as server:
             browser, profile = start_browser()
             try:
@@ -40,15 +40,18 @@ class LargeListing(unittest.TestCase):
 
                 browser.execute_script(
                     "const t = document.getElementById('tree'); t.scrollTop = t.scrollHeight;")
-                last = "Wide%06d" % (COUNT - 1)
+                listed = [(t["name"], t["nls"]) for e in server.get_json("/api/tree")["environments"]
+                          for t in e["types"]]
+                self.assertEqual(len(listed), COUNT)
+                last = listed[-1][0]
                 WebDriverWait(browser, 30).until(lambda b: last in rows(),
                                                  "the last type after scrolling")
                 self.assertLess(len(browser.find_elements("css selector", ".row")), 120)
 
                 box = browser.find_element("id", "filter")
-                box.send_keys("type 4242")
-                expected = ["Wide%06d" % i for i in range(COUNT)
-                            if "type 4242" in "wide type %d" % i]
+                box.send_keys("product 4242")
+                expected = [name for name, nls in listed
+                            if "product 4242" in (name + "\n" + nls).lower()]
                 shown = "%d type%s" % (len(expected), "" if len(expected) == 1 else "s")
                 try:
                     WebDriverWait(browser, 30).until(

@@ -206,12 +206,19 @@ class Safety(unittest.TestCase):
         self.assertEqual(self.server.get_json("/api/state")["providers"][0], "BWP_PLM")
 
     def test_garbage_on_the_socket(self):
-        inputs = [b"\x00\x01\x02\r\n\r\n", b"GET\r\n\r\n", b"GET / HTTP/9.9\r\n\r\n",
-                  b"GET /" + b"a" * 20000 + b" HTTP/1.1\r\n\r\n",
-                  b"GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n" + b"X: y\r\n" * 2000 + b"\r\n",
-                  b"POST /api/reload HTTP/1.1\r\nContent-Length: 99999999999\r\n\r\n",
-                  b"GET / HTTP/1.1\r\n"]  # and then nothing: the read times out
-        for data in inputs:
+        refused = rb"^HTTP/1\.1 4\d\d "
+        inputs = [  # what is sent, the status line of the answer when there is one
+            (b"\x00\x01\x02\r\n\r\n", refused),
+            (b"GET\r\n\r\n", refused),
+            (b"GET / HTTP/9.9\r\n\r\n", refused),
+            (b"GET /" + b"a" * 20000 + b" HTTP/1.1\r\n\r\n", refused),
+            # Many small headers are a valid request, which may be answered.
+            (b"GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n" + b"X: y\r\n" * 2000 + b"\r\n",
+             rb"^HTTP/1\.1 (200|4\d\d) "),
+            (b"POST /api/reload HTTP/1.1\r\nContent-Length: 99999999999\r\n\r\n", refused),
+            (b"GET / HTTP/1.1\r\n", refused),  # and then nothing: the read times out
+        ]
+        for data, answer in inputs:
             with self.subTest(data=data[:30]):
                 with socket.create_connection(("127.0.0.1", self.server.port), timeout=30) as s:
                     s.sendall(data)
@@ -223,7 +230,7 @@ class Safety(unittest.TestCase):
                             break
                         reply += chunk
                 if reply:
-                    self.assertRegex(reply.split(b"\r\n")[0], rb"^HTTP/1\.1 4\d\d ")
+                    self.assertRegex(reply.split(b"\r\n")[0], answer)
         self.assertEqual(self.server.request("GET", "/api/state")[0], 200)
 
     def test_other_pages_cannot_reload_it(self):
