@@ -1,6 +1,7 @@
 #include "reading/VisibilityWarnings.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -52,16 +53,101 @@ std::string TrimSlash(std::string iPath) {
 
 void VisibilityWarnings::Begin() { ZEQDWZAssert::ResetCount(); }
 
-void VisibilityWarnings::Watch() {
-  Begin();
-  ZEQStandIn::ClearJournal();
-  JournalPause::SetJournalOn(true);
+void VisibilityWarnings::Watch() { Begin(); }
+
+int VisibilityWarnings::LoadOnce(const std::string& iCatalog, const std::string& iDirectory,
+                                 std::string& oError) {
+  std::string file = iDirectory + "/" + iCatalog;
+  auto known = _Loaded.find(file);
+  if (known == _Loaded.end()) {
+    ZEQRscCatalog catalog;
+    int result = catalog.LoadRscCatalog(iCatalog.c_str(), iDirectory.c_str());
+    std::string error = ZEQRscCatalog::GetError();
+    ZEQRscCatalog::UnloadRscCatalog(iCatalog.c_str());
+    known = _Loaded.emplace(file, std::make_pair(result, error)).first;
+  }
+  oError = known->second.second;
+  return known->second.first;
+}
+
+void VisibilityWarnings::Search(const std::string& iCatalog,
+                                const std::vector<std::string>& iDirectories) {
+  if (!ZEQRscCatalog::IsSafeCatalogName(iCatalog.c_str())) return;
+  std::vector<std::string> directories = iDirectories;
+  const char* fallback = std::getenv("ZEQ_RSC_DEFAULT_DIR");
+  if (fallback != nullptr && *fallback != '\0') directories.emplace_back(fallback);
+  for (const std::string& raw : directories) {
+    std::string directory = TrimSlash(raw);
+    auto files = _FilesIn.find(directory);
+    if (files == _FilesIn.end()) {
+      // Each directory is listed once: most catalogs looked for are absent.
+      std::set<std::string> names;
+      std::error_code failure;
+      if (std::filesystem::is_directory(directory, failure)) {
+        for (const auto& entry : std::filesystem::directory_iterator(directory, failure)) {
+          if (entry.path().extension() == ".catalog") names.insert(entry.path().stem().string());
+        }
+      } else if (_MissingDirectories.insert(directory).second) {
+        std::string shown = _Model.Display(directory);
+        _Pending.push_back({"directory-missing", "visibility directory " + shown +
+                                                     " does not exist: no catalog is found there"});
+      }
+      files = _FilesIn.emplace(directory, std::move(names)).first;
+    }
+    if (files->second.count(iCatalog) == 0) continue;
+    std::string error;
+    int loaded = LoadOnce(iCatalog, directory, error);
+    if (loaded > 0) return;
+    if (loaded < 0) {
+      _Pending.push_back({"catalog-not-loaded", "catalog " + iCatalog + " does not load (" +
+                                                    _Model.DisplayMessage(error) +
+                                                    "): it is skipped as if it were absent"});
+    }
+  }
 }
 
 void VisibilityWarnings::StopWatching() {
-  for (const std::string& entry : ZEQStandIn::Journal()) NoteCall(entry);
-  JournalPause::SetJournalOn(false);
-  ZEQStandIn::ClearJournal();
+  JournalPause pause;
+  const ZEQModel& model = _Model.Model();
+  // The classic check searches the top-level directories; the inherited one
+  // those of the provider in context (the top-level ones without one).
+  const std::vector<std::string>& top = model.visibilityDirectories;
+  const std::vector<std::string>* inherited = &top;
+  for (const ZEQModelProvider& provider : model.providers) {
+    if (!_Settings.Provider().empty() && provider.name == _Settings.Provider()) {
+      inherited = &provider.visibilityDirectories;
+    }
+  }
+  std::set<std::string> searched;
+  auto search = [&](const std::string& iBase, const std::vector<std::string>& iDirectories,
+                    char iList) {
+    if (iBase.empty()) return;
+    std::string catalog = kPrefix + iBase;
+    if (searched.insert(std::string(1, iList) + catalog).second) Search(catalog, iDirectories);
+  };
+  std::unordered_map<std::string_view, const ZEQModelDictType*> dictTypes;
+  for (const ZEQModelDictType& type : model.dictTypes) dictTypes.emplace(type.name, &type);
+  for (const ZEQModelType& type : model.types) {
+    // The inherited check climbs from the type's dictionary type.
+    for (auto at = dictTypes.find(type.dictType); at != dictTypes.end();
+         at = dictTypes.find(at->second->parent)) {
+      std::string late = LateName(at->second->name);
+      if (!searched.insert(std::string("L") + kPrefix + late).second) break;
+      if (!ZEQRscCatalog::IsSafeCatalogName((kPrefix + late).c_str())) {
+        ReportRefused(kPrefix + late, at->second->name);
+        break;
+      }
+      Search(kPrefix + late, *inherited);
+      if (at->second->parent.empty()) break;
+    }
+    std::string base = ClassicBase(type);
+    if (!ZEQRscCatalog::IsSafeCatalogName((kPrefix + base).c_str())) {
+      ReportRefused(kPrefix + base, type.id);
+    } else {
+      search(base, top, 'C');
+    }
+    if (!type.custo.empty()) search(type.modeler, top, 'C');
+  }
 }
 
 void VisibilityWarnings::Note(const std::vector<RecordedEvent>& iEvents) {
@@ -163,16 +249,15 @@ void VisibilityWarnings::ReportLoad(const std::string& iCatalog, const std::stri
                                           "): it is skipped as if it were absent");
 }
 
-void VisibilityWarnings::ReportRefused(const std::string& iCatalog,
-                                       const std::string& iType) const {
+void VisibilityWarnings::ReportRefused(const std::string& iCatalog, const std::string& iType) {
   if (ZEQRscCatalog::IsSafeCatalogName(iCatalog.c_str())) return;
-  Warnings::Add("catalog-name-refused",
-                "catalog name " + Quote(iCatalog) + " of the type " + iType +
-                    " is refused as unsafe: the library never looks for it, so the type is "
-                    "checked as if it had no catalog");
+  _Pending.push_back({"catalog-name-refused",
+                      "catalog name " + Quote(iCatalog) + " of the type " + iType +
+                          " is refused as unsafe: the library never looks for it, so the type is "
+                          "checked as if it had no catalog"});
 }
 
-void VisibilityWarnings::Report() const {
+void VisibilityWarnings::Report() {
   ReportProvider(ZEQDWZAssert::CallCount());
   if (!_ClassicOrder.empty()) {
     // The model's types by identifier, so that each subject is one look-up.
@@ -190,6 +275,8 @@ void VisibilityWarnings::Report() const {
     std::string late = LateName(subject);
     if (!late.empty()) ReportRefused(kPrefix + late, subject);
   }
+  for (const Warning& warning : _Pending) Warnings::Add(warning.kind, warning.message);
+  _Pending.clear();
   std::set<std::string> directories;
   for (const auto& [catalog, directory] : _LoadOrder) ReportLoad(catalog, directory, directories);
 }

@@ -3,16 +3,21 @@
 // connected (the library then lists the connected provider's environments),
 // a visibility directory that does not exist, a catalog file that does not
 // load, a catalog name the platform refuses as unsafe, assertion reports of
-// the platform. It watches the catalog loads the library makes (through the
-// stand-in's journal) and adds one warning per distinct cause to Warnings.
+// the platform. For a listing it finds the catalogs the checks look for from
+// the model's types and the directories, in the order the library searches
+// them (a journal of every call would cost more than the listing at scale);
+// for explain's check it reads the loads the check made from its record. It
+// adds one warning per distinct cause to Warnings.
 #ifndef ZEQIMM_TOOL_VISIBILITY_WARNINGS_H
 #define ZEQIMM_TOOL_VISIBILITY_WARNINGS_H
 
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "output/Warnings.h"
 #include "reading/CallRecorder.h"
 
 namespace zeqimm {
@@ -27,20 +32,26 @@ class VisibilityWarnings {
 
   // Forgets the platform's assertion reports made so far.
   void Begin();
-  // Begin, then starts watching: the journal on and empty.
+  // Before a listing: Begin.
   void Watch();
-  // Stops watching and keeps the catalog loads the journal holds.
+  // After a listing: finds the catalogs that the checks of the model's types
+  // look for, as the library searches for them, and keeps what hides types.
   void StopWatching();
   // Keeps the catalog loads of events recorded elsewhere (explain's check).
   void Note(const std::vector<RecordedEvent>& iEvents);
 
   // Adds the warnings for what was seen, and for the provider in context.
-  void Report() const;
+  void Report();
 
  private:
   void NoteCall(const std::string& iEntry);
+  // Searches iCatalog in iDirectories, then at the default location, as the
+  // checks do, keeping a warning for each file that does not load on the
+  // way and for each directory that does not exist.
+  void Search(const std::string& iCatalog, const std::vector<std::string>& iDirectories);
+  int LoadOnce(const std::string& iCatalog, const std::string& iDirectory, std::string& oError);
   void ReportProvider(int iAssertions) const;
-  void ReportRefused(const std::string& iCatalog, const std::string& iType) const;
+  void ReportRefused(const std::string& iCatalog, const std::string& iType);
   void ReportLoad(const std::string& iCatalog, const std::string& iDirectory,
                   std::set<std::string>& ioDirectories) const;
 
@@ -52,6 +63,11 @@ class VisibilityWarnings {
   // inherited check (by dictionary type name).
   std::set<std::string> _ClassicSubjects, _LateSubjects;
   std::vector<std::string> _ClassicOrder, _LateOrder;
+  // Found by StopWatching, added after the provider's warning.
+  std::vector<Warning> _Pending;
+  std::set<std::string> _MissingDirectories;
+  std::map<std::string, std::set<std::string>> _FilesIn;       // directory -> catalog names there
+  std::map<std::string, std::pair<int, std::string>> _Loaded;  // file -> result, error
 };
 
 }  // namespace zeqimm
