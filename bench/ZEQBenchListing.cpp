@@ -481,6 +481,63 @@ void Memory(benchmark::State& ioState, Listing iListing, int iSize) {
   MarkDone(ioState, iSize);
 }
 
+// --- Deep parent chain -----------------------------------------------------
+
+// One chain per depth and phase, installed while its benchmarks run.
+Workload& DeepChain(Phase iPhase, int iDepth) {
+  static std::unique_ptr<Workload> s_Chain;
+  static std::string s_Prefix;
+  std::string prefix = std::string(iPhase == Phase::Cold ? "DC" : "DW") + std::to_string(iDepth);
+  if (!s_Chain || s_Prefix != prefix) {
+    s_Chain.reset();
+    s_Chain = std::make_unique<Workload>(MakeDeepChain(iDepth, prefix));
+    s_Prefix = prefix;
+    ZEQStandIn::Install(s_Chain->model);
+  }
+  return *s_Chain;
+}
+
+// The first listing of the deepest type, in a fresh child: a catalog search
+// at every level of the chain, then a -1 entry stored for each.
+void DeepChainCold(benchmark::State& ioState, Listing, int iDepth) {
+  Workload& chain = DeepChain(Phase::Cold, iDepth);
+  for (auto _ : ioState) {
+    double seconds = TimeInChild([&] {
+      int count = 0;
+      auto start = std::chrono::steady_clock::now();
+      ZEQImmMetadataEnv* env = ListTypes(chain, count);
+      double elapsed = Seconds(std::chrono::steady_clock::now() - start);
+      if (env) env->Release();
+      return count == 1 ? elapsed : -1.0;
+    });
+    if (seconds < 0) {
+      ioState.SkipWithError("the deepest type was not listed");
+      return;
+    }
+    ioState.SetIterationTime(seconds);
+  }
+  MarkDone(ioState, iDepth);
+}
+
+// Listings once the cache is full: the walk goes up through the -1 entries.
+void DeepChainWarm(benchmark::State& ioState, Listing, int iDepth) {
+  Workload& chain = DeepChain(Phase::Warm, iDepth);
+  int count = 0;
+  ZEQImmMetadataEnv* first = ListTypes(chain, count);
+  if (first) first->Release();
+  for (auto _ : ioState) {
+    ZEQImmMetadataEnv* env = ListTypes(chain, count);
+    ioState.PauseTiming();
+    if (env) env->Release();
+    ioState.ResumeTiming();
+    if (count != 1) {
+      ioState.SkipWithError("the deepest type was not listed");
+      return;
+    }
+  }
+  MarkDone(ioState, iDepth);
+}
+
 using BenchFunction = void (*)(benchmark::State&, Listing, int);
 
 benchmark::internal::Benchmark* Register(const char* iName, BenchFunction iFunction,
@@ -504,6 +561,10 @@ void RegisterBenchmarks(const std::vector<int>& iSizes) {
       Register("ColdListingBaseline", ColdBaseline, listing, size)->UseManualTime();
     }
   }
+  for (int depth : iSizes) {
+    Register("DeepChainCold", DeepChainCold, Listing::Classic, depth)->UseManualTime();
+  }
+  for (int depth : iSizes) Register("DeepChainWarm", DeepChainWarm, Listing::Classic, depth);
   for (Listing listing : kListings) {
     for (int size : iSizes) {
       Register("WarmListing", WarmListing, listing, size);

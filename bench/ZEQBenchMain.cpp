@@ -21,6 +21,7 @@
 
 #include "ZEQBenchListing.h"
 #include "ZEQBenchSupport.h"
+#include "ZEQBenchTool.h"
 #include "ZEQBenchToolRun.h"
 #include "ZEQBenchWorkload.h"
 
@@ -266,6 +267,114 @@ void PrintLinearity(const std::map<std::string, Result>& iResults, const std::ve
   }
 }
 
+// A parent chain of N types whose deepest type is listed: one walk of N
+// levels, first with a catalog search at each level (cold), then through
+// the cache's -1 entries (warm).
+void PrintDeepChain(const std::map<std::string, Result>& iResults, const std::vector<int>& iSizes,
+                    bool& ioAllMet) {
+  std::printf("\nDeep parent chain: the deepest of N types listed, one catalog at the top\n");
+  std::printf("%-6s %7s  %11s %9s  %11s %9s\n", "", "depth", "cold ms", "ns/level", "warm ms",
+              "ns/level");
+  for (int size : iSizes) {
+    const Result* cold = Find(iResults, "DeepChainCold/classic/" + std::to_string(size));
+    const Result* warm = Find(iResults, "DeepChainWarm/classic/" + std::to_string(size));
+    if (!cold || !warm) {
+      std::printf("%-6s %7d  %s\n", "", size, "not run or failed");
+      ioAllMet = false;
+      continue;
+    }
+    std::printf("%-6s %7d  %11.3f %9.0f  %11.3f %9.0f\n", "", size, cold->milliseconds,
+                cold->milliseconds * 1e6 / size, warm->milliseconds,
+                warm->milliseconds * 1e6 / size);
+  }
+}
+
+// The reference a command of the tool is held to: the model's load plus the
+// library's own work that the command asks for (a cold and a warm listing,
+// as the query and filter listings are, and the navigation of every type).
+double ToolReference(const std::map<std::string, Result>& iResults,
+                     const zeqbench::ToolCommand& iCommand, int iSize, double iLoad) {
+  if (!iCommand.listsTypes) return iLoad;
+  const std::string n = "/classic/" + std::to_string(iSize);
+  const Result* cold = Find(iResults, "ColdListing" + n);
+  const Result* warm = Find(iResults, "WarmListing" + n);
+  const Result* navigation = Find(iResults, "Navigation" + n);
+  if (!cold || !warm || !navigation) return 0;
+  double reference = iLoad + cold->milliseconds + warm->milliseconds;
+  if (std::string_view(iCommand.name) != "ToolExplain") reference += navigation->milliseconds;
+  return reference;
+}
+
+void PrintTool(const std::map<std::string, Result>& iResults, const std::vector<int>& iSizes,
+               bool& ioAllMet) {
+  std::printf(
+      "\nThe tool end to end (the program on a generated model file; reference: the model's "
+      "load\nplus the library's listings and navigation the command asks for, measured above)\n");
+  std::printf("%-19s %7s  %10s %9s %12s %6s %6s %4s  %8s %8s %6s %6s %4s\n", "command", "N",
+              "time ms", "load ms", "reference ms", "ratio", "target", "met", "peak MB", "file MB",
+              "ratio", "target", "met");
+  for (const zeqbench::ToolCommand& command : zeqbench::kToolCommands) {
+    for (int size : iSizes) {
+      const Result* run = Find(iResults, std::string(command.name) + "/" + std::to_string(size));
+      const Result* load = Find(iResults, "ToolLoad/" + std::to_string(size));
+      double reference =
+          run && load ? ToolReference(iResults, command, size, load->milliseconds) : 0;
+      if (!run || !load || reference <= 0) {
+        std::printf("%-19s %7d  %s\n", command.label, size, "not run or failed");
+        ioAllMet = false;
+        continue;
+      }
+      double ratio = run->milliseconds / reference;
+      double peak = Counter(*run, "peak_bytes"), file = Counter(*run, "file_bytes");
+      double memory = peak / file;
+      bool timeMet = ratio <= 2.0, memoryMet = memory <= 4.0;
+      ioAllMet = ioAllMet && timeMet && memoryMet;
+      std::printf("%-19s %7d  %10.1f %9.1f %12.1f %6.2f %6s %4s  %8.1f %8.1f %6.2f %6s %4s\n",
+                  command.label, size, run->milliseconds, load->milliseconds, reference, ratio,
+                  "2.00", Verdict(timeMet), peak / 1048576.0, file / 1048576.0, memory, "4.00",
+                  Verdict(memoryMet));
+    }
+  }
+}
+
+// Growth of the figures that are not per listing: the deep chain by depth,
+// the tool by N.
+void PrintOtherGrowth(const std::map<std::string, Result>& iResults, const std::vector<int>& iSizes,
+                      bool& ioAllMet) {
+  struct Figure {
+    std::string name;
+    std::string label;
+  };
+  std::vector<Figure> figures = {{"DeepChainCold/classic", "deep chain"},
+                                 {"DeepChainWarm/classic", "deep chain"},
+                                 {"ToolLoad", "tool: model load"}};
+  for (const zeqbench::ToolCommand& command : zeqbench::kToolCommands) {
+    figures.push_back({command.name, std::string("tool: ") + command.label});
+  }
+  for (const Figure& figure : figures) {
+    const char* kind = figure.name.find("Cold") != std::string::npos   ? "cold"
+                       : figure.name.find("Warm") != std::string::npos ? "warm"
+                                                                       : "-";
+    for (std::size_t i = 1; i < iSizes.size(); ++i) {
+      const Result* before = Find(iResults, figure.name + "/" + std::to_string(iSizes[i - 1]));
+      const Result* after = Find(iResults, figure.name + "/" + std::to_string(iSizes[i]));
+      std::string sizes = std::to_string(iSizes[i - 1]) + "->" + std::to_string(iSizes[i]);
+      if (!before || !after) {
+        std::printf("%-24s %-4s %15s  %s\n", figure.label.c_str(), kind, sizes.c_str(),
+                    "not run or failed");
+        ioAllMet = false;
+        continue;
+      }
+      double growth = after->milliseconds / before->milliseconds;
+      double target = 1.2 * iSizes[i] / iSizes[i - 1];
+      bool met = growth <= target;
+      ioAllMet = ioAllMet && met;
+      std::printf("%-24s %-4s %15s  %7.2f %7.1f %4s\n", figure.label.c_str(), kind, sizes.c_str(),
+                  growth, target, Verdict(met));
+    }
+  }
+}
+
 // Takes --zeq_sizes=... out of the arguments.
 std::vector<int> TakeSizes(int& ioArgc, char** ioArgv) {
   std::vector<int> sizes = {1000, 10000, 100000};
@@ -302,6 +411,7 @@ int main(int argc, char** argv) {
   zeqbench::SetUpCatalogRoot();
   zeqbench::RegisterBenchmarks(sizes);
   zeqbench::RegisterToolBenchmarks(sizes);
+  zeqbench::RegisterToolCommandBenchmarks(sizes);
   CollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
@@ -310,7 +420,10 @@ int main(int argc, char** argv) {
   bool allMet = true;
   PrintTimes(reporter.Results(), sizes, allMet);
   PrintMemory(reporter.Results(), sizes);
+  PrintDeepChain(reporter.Results(), sizes, allMet);
+  PrintTool(reporter.Results(), sizes, allMet);
   PrintLinearity(reporter.Results(), sizes, allMet);
+  PrintOtherGrowth(reporter.Results(), sizes, allMet);
   std::printf("\nAll targets met: %s\n", allMet ? "yes" : "no");
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <utility>
@@ -43,7 +44,10 @@ const std::string& DefaultCatalogDirectory() {
   return s_Default;
 }
 
-Workload MakeWorkload(Listing iListing, int iSize, const std::string& iPrefix) {
+namespace {
+
+Workload Generate(Listing iListing, int iSize, const std::string& iPrefix, int iCatalogEvery,
+                  int iDepth) {
   Workload workload;
   workload.listing = iListing;
   workload.size = iSize;
@@ -53,7 +57,8 @@ Workload MakeWorkload(Listing iListing, int iSize, const std::string& iPrefix) {
   }
   ZEQGeneratorOptions options;
   options.types = iSize;
-  options.catalogEvery = kGroupSize;
+  options.catalogEvery = iCatalogEvery;
+  options.depth = iDepth;
   options.dictionaryListing = iListing == Listing::Dictionary;
   options.prefix = iPrefix;
   options.provider = kConnectedProvider;
@@ -67,6 +72,24 @@ Workload MakeWorkload(Listing iListing, int iSize, const std::string& iPrefix) {
   workload.environment = std::move(generated.environment);
   workload.typeIds = std::move(generated.typeIds);
   workload.model = std::move(generated.model);
+  return workload;
+}
+
+}  // namespace
+
+Workload MakeWorkload(Listing iListing, int iSize, const std::string& iPrefix) {
+  return Generate(iListing, iSize, iPrefix, kGroupSize, 1);
+}
+
+Workload MakeDeepChain(int iDepth, const std::string& iPrefix) {
+  Workload workload = Generate(Listing::Classic, iDepth, iPrefix, iDepth, iDepth);
+  const std::string bottom = workload.typeIds.back();
+  for (auto& [pair, types] : workload.model.environments[0].usableTypes) {
+    const bool holdsBottom = std::find(types.begin(), types.end(), bottom) != types.end();
+    types.clear();
+    if (holdsBottom) types.push_back(bottom);
+  }
+  workload.typeIds = {bottom};
   return workload;
 }
 

@@ -57,6 +57,12 @@ const std::string& DefaultCatalogDirectory();
 // must differ between workloads.
 Workload MakeWorkload(Listing iListing, int iSize, const std::string& iPrefix);
 
+// A parent chain of iDepth types (classic listing): the top one has the only
+// catalog, every other inherits from the type above it, and the listing
+// offers the deepest type only, so that one listing is one walk of iDepth
+// levels. (Listing every type of the chain would walk it once per type.)
+Workload MakeDeepChain(int iDepth, const std::string& iPrefix);
+
 }  // namespace zeqbench
 
 #endif

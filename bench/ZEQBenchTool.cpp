@@ -1,0 +1,172 @@
+#include "ZEQBenchTool.h"
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ZEQBenchWorkload.h"
+#include "ZEQModelGenerator.h"
+#include "ZEQModelLoader.h"
+#include "ZEQModelWriter.h"
+
+#ifndef ZEQ_BENCH_TOOL
+#define ZEQ_BENCH_TOOL ""
+#endif
+
+namespace zeqbench {
+
+const ToolCommand kToolCommands[4] = {{"ToolBrowse", "browse", true},
+                                      {"ToolBrowseJson", "browse --json", true},
+                                      {"ToolCheckCatalogs", "check-catalogs", false},
+                                      {"ToolExplain", "explain (one type)", true}};
+
+namespace {
+
+// The model file of N types with its catalogs, written once per size.
+struct ToolModel {
+  int size = 0;
+  std::string path;
+  std::string firstType;
+  double fileBytes = 0;
+};
+
+const ToolModel* MakeToolModel(int iSize) {
+  static std::unique_ptr<ToolModel> s_Model;
+  if (s_Model && s_Model->size == iSize) return s_Model.get();
+  s_Model.reset();
+  const std::string root = DefaultCatalogDirectory() + "/../tool" + std::to_string(iSize);
+  ZEQGeneratorOptions options;
+  options.types = iSize;
+  options.prefix = "T" + std::to_string(iSize);
+  options.provider = kConnectedProvider;
+  options.catalogDirectories = {root + "/catalogs/first", root + "/catalogs/second"};
+  ZEQGeneratedModel generated;
+  std::string error;
+  if (!ZEQModelGenerator::Generate(options, generated, error)) return nullptr;
+  auto model = std::make_unique<ToolModel>();
+  model->size = iSize;
+  model->path = root + "/model.json";
+  model->firstType = generated.typeIds.empty() ? "" : generated.typeIds.back();
+  if (!ZEQModelWriter::WriteFile(generated.model, model->path, error)) return nullptr;
+  std::error_code sizeError;
+  model->fileBytes = static_cast<double>(std::filesystem::file_size(model->path, sizeError));
+  s_Model = std::move(model);
+  return s_Model.get();
+}
+
+// Runs the tool with iArguments, output thrown away; false when it does not
+// exit with 0 or 1. Gives its wall time and peak resident memory.
+bool RunTool(const std::vector<std::string>& iArguments, double& oSeconds, double& oPeakBytes) {
+  std::vector<char*> argv;
+  std::string program = ZEQ_BENCH_TOOL;
+  argv.push_back(program.data());
+  std::vector<std::string> arguments = iArguments;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  auto start = std::chrono::steady_clock::now();
+  pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, STDOUT_FILENO);
+    ::dup2(null, STDERR_FILENO);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
+  }
+  oSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  oPeakBytes = static_cast<double>(usage.ru_maxrss) * 1024.0;
+  return WIFEXITED(status) && WEXITSTATUS(status) <= 1;
+}
+
+std::vector<std::string> ArgumentsOf(const char* iName, const ToolModel& iModel) {
+  std::string name = iName;
+  std::vector<std::string> arguments;
+  if (name == "ToolBrowse" || name == "ToolBrowseJson") arguments = {"browse"};
+  if (name == "ToolBrowseJson") arguments.push_back("--json");
+  if (name == "ToolCheckCatalogs") arguments = {"check-catalogs"};
+  if (name == "ToolExplain") arguments = {"explain", iModel.firstType};
+  if (name != "ToolCheckCatalogs") {
+    arguments.push_back("--default-core-types");
+    arguments.push_back("0,1,2,3,4,5");
+  }
+  arguments.push_back("--model");
+  arguments.push_back(iModel.path);
+  arguments.push_back("--quiet");
+  return arguments;
+}
+
+void ToolRun(benchmark::State& ioState, const char* iName, int iSize) {
+  const ToolModel* model = MakeToolModel(iSize);
+  if (!model || std::string(ZEQ_BENCH_TOOL).empty()) {
+    ioState.SkipWithError("the model file or the tool is missing");
+    return;
+  }
+  double peak = 0;
+  for (auto _ : ioState) {
+    double seconds = 0;
+    if (!RunTool(ArgumentsOf(iName, *model), seconds, peak)) {
+      ioState.SkipWithError("the tool failed");
+      return;
+    }
+    ioState.SetIterationTime(seconds);
+  }
+  ioState.counters["peak_bytes"] = peak;
+  ioState.counters["file_bytes"] = model->fileBytes;
+  ioState.counters["ok"] = 1;
+}
+
+// The load of the model file alone: parsing it into a model.
+void ToolLoad(benchmark::State& ioState, int iSize) {
+  const ToolModel* model = MakeToolModel(iSize);
+  if (!model) {
+    ioState.SkipWithError("the model file is missing");
+    return;
+  }
+  for (auto _ : ioState) {
+    ZEQModel loaded;
+    std::string error;
+    auto start = std::chrono::steady_clock::now();
+    bool ok = ZEQModelLoader::LoadFile(model->path, loaded, error);
+    ioState.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (!ok) {
+      ioState.SkipWithError("the model does not load");
+      return;
+    }
+  }
+  ioState.counters["file_bytes"] = model->fileBytes;
+  ioState.counters["ok"] = 1;
+}
+
+}  // namespace
+
+void RegisterToolCommandBenchmarks(const std::vector<int>& iSizes) {
+  for (int size : iSizes) {
+    std::string suffix = "/" + std::to_string(size);
+    benchmark::RegisterBenchmark(("ToolLoad" + suffix).c_str(), ToolLoad, size)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime();
+    for (const ToolCommand& command : kToolCommands) {
+      auto* run = benchmark::RegisterBenchmark((std::string(command.name) + suffix).c_str(),
+                                               ToolRun, command.name, size);
+      run->Unit(benchmark::kMillisecond)->UseManualTime();
+      // A 100,000-type run takes seconds: once is enough there.
+      if (size >= 100000) run->Iterations(1)->Repetitions(1);
+    }
+  }
+}
+
+}  // namespace zeqbench
