@@ -17,10 +17,14 @@
 #include "ZEQBenchSupport.h"
 #include "ZEQBenchWorkload.h"
 #include "ZEQImmMetadataEnv.h"
+#include "ZEQLRXNavConnectionServices.h"
 #include "ZEQLRXNavMetadataServices.h"
 #include "ZEQPLMAttribute.h"
 #include "ZEQPLMType.h"
+#include "ZEQPLMTypeH.h"
+#include "ZEQPLMTypeId.h"
 #include "ZEQStandIn.h"
+#include "ZEQTykTypeProtectedServices.h"
 #include "nodes/ZEQImmTypeNode.h"
 #include "tree/ZEQImmAttributeNode.h"
 
@@ -279,6 +283,85 @@ void WarmBaseline(benchmark::State& ioState, Listing iListing, int iSize) {
     ioState.PauseTiming();
     for (void*& node : nodes) ::operator delete(node);
     ioState.ResumeTiming();
+  }
+  MarkDone(ioState, iSize);
+}
+
+// The least any listing over this platform can do: for each type, the
+// platform calls a warm classic listing makes, directly against the
+// stand-in and in the same order (identifier and names, dictionary type and
+// late name, connected provider, parent type and its names for a type that
+// inherits), a hash lookup of each cache key and one node allocation.
+void WarmPlatformBaseline(benchmark::State& ioState, Listing iListing, int iSize) {
+  Prepared& prepared = PrepareWarm(iListing, iSize);
+  std::vector<ZEQPLMType*> types;
+  types.reserve(static_cast<std::size_t>(iSize));
+  for (const std::string& id : prepared.workload.typeIds) {
+    ZEQIType_var dictType;
+    ZEQLRXNavMetadataServices::GetDctTypeFromType(ZEQString(id), dictType);
+    ZEQPLMType* type = nullptr;
+    if (dictType) ZEQLRXNavMetadataServices::GetPLMTypeFromDctType(dictType.Get(), type, 1);
+    if (type) types.push_back(type);
+  }
+  std::unordered_map<std::string, int> cache;
+  const std::vector<std::string>& ids = prepared.workload.typeIds;
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    // A group's head has its catalog; the others inherit from it.
+    cache.emplace(ids[i] + "@V2@" + kConnectedProvider, i % kGroupSize == 0 ? 1 : -1);
+  }
+  std::vector<void*> nodes(types.size(), nullptr);
+  ZEQPLMTypeId typeId;
+  ZEQString names[3], late8, provider8, key, id;
+  ZEQUnicodeString late, provider;
+  // One level of the inherited check: the late name, the provider, the key.
+  auto lookUp = [&](ZEQIType_var& iType) {
+    ZEQUnicodeString name = iType->GetTypeName();
+    ZEQTykTypeProtectedServices::GenerateNameFromLateType(name, late, 1);
+    ZEQLRXNavConnectionServices::GetConnectedProvider(provider);
+    late.ConvertToChar(key);
+    provider.ConvertToChar(provider8);
+    key += "@V2@";
+    key.Append(provider8);
+    auto found = cache.find(std::string(key.View()));
+    return found != cache.end() ? found->second : 0;
+  };
+  for (auto _ : ioState) {
+    int visible = 0;
+    for (std::size_t i = 0; i < types.size(); ++i) {
+      ZEQPLMType* type = types[i];
+      type->GetTypeId(&typeId);
+      typeId.GetNames(names[0], names[1], names[2]);
+      ZEQPLMTypeH handle(type);
+      ZEQIType* raw = nullptr;
+      handle.GetIType(raw);
+      ZEQIType_var dictType;
+      dictType.Attach(raw);
+      int code = lookUp(dictType);
+      if (code == -1) {
+        ZEQIType_var parent;
+        dictType->GetParentType(parent);
+        parent->GetTypeName().ConvertToChar(late8);
+        ZEQPLMTypeH parentHandle(parent.Get());
+        ZEQIType* rawParent = nullptr;
+        parentHandle.GetIType(rawParent);
+        ZEQIType_var parentType;
+        parentType.Attach(rawParent);
+        code = lookUp(parentType);
+      }
+      visible += code;
+      type->GetId(id);
+      nodes[i] = ::operator new(sizeof(ZEQImmTypeNode));
+    }
+    benchmark::DoNotOptimize(visible);
+    benchmark::DoNotOptimize(nodes.data());
+    ioState.PauseTiming();
+    for (void*& node : nodes) ::operator delete(node);
+    ioState.ResumeTiming();
+  }
+  for (ZEQPLMType* type : types) type->Release();
+  if (static_cast<int>(types.size()) != iSize) {
+    ioState.SkipWithError("a type of the workload has no platform type");
+    return;
   }
   MarkDone(ioState, iSize);
 }
@@ -569,6 +652,9 @@ void RegisterBenchmarks(const std::vector<int>& iSizes) {
     for (int size : iSizes) {
       Register("WarmListing", WarmListing, listing, size);
       Register("WarmListingBaseline", WarmBaseline, listing, size);
+      if (listing == Listing::Classic) {
+        Register("WarmListingPlatform", WarmPlatformBaseline, listing, size);
+      }
       Register("Navigation", Navigation, listing, size);
       Register("NavigationBaseline", NavigationBaseline, listing, size);
       Register("Memory", Memory, listing, size)->Iterations(1);

@@ -267,6 +267,34 @@ void PrintLinearity(const std::map<std::string, Result>& iResults, const std::ve
   }
 }
 
+// The second warm baseline: the platform calls a listing must make for each
+// type, made directly, and one node allocation; the least any listing over
+// this platform can do.
+void PrintPlatformBaseline(const std::map<std::string, Result>& iResults,
+                           const std::vector<int>& iSizes, bool& ioAllMet) {
+  std::printf(
+      "\nWarm listing against the platform calls it must make (made directly, plus one node "
+      "allocation)\n");
+  std::printf("%-14s %-10s %7s  %11s %9s  %11s %9s  %6s %6s %4s\n", "workload", "listing", "N",
+              "time ms", "ns/type", "platform ms", "ns/type", "ratio", "target", "met");
+  for (int size : iSizes) {
+    const Result* figure = Find(iResults, Key("WarmListing", "classic", size));
+    const Result* baseline = Find(iResults, Key("WarmListingPlatform", "classic", size));
+    if (!figure || !baseline) {
+      std::printf("%-14s %-10s %7d  %s\n", "warm listing", "classic", size, "not run or failed");
+      ioAllMet = false;
+      continue;
+    }
+    double ratio = figure->milliseconds / baseline->milliseconds;
+    bool met = ratio <= 1.5;
+    ioAllMet = ioAllMet && met;
+    std::printf("%-14s %-10s %7d  %11.3f %9.0f  %11.3f %9.0f  %6.2f %6s %4s\n", "warm listing",
+                "classic", size, figure->milliseconds, figure->milliseconds * 1e6 / size,
+                baseline->milliseconds, baseline->milliseconds * 1e6 / size, ratio, "1.50",
+                Verdict(met));
+  }
+}
+
 // A parent chain of N types whose deepest type is listed: one walk of N
 // levels, first with a catalog search at each level (cold), then through
 // the cache's -1 entries (warm).
@@ -400,6 +428,7 @@ std::vector<int> TakeSizes(int& ioArgc, char** ioArgv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  zeqbench::StartToolSpawner();
   std::vector<int> sizes = TakeSizes(argc, argv);
   if (sizes.empty()) {
     std::fprintf(stderr, "--zeq_sizes needs sizes of at least %d\n", zeqbench::kGroupSize);
@@ -415,10 +444,12 @@ int main(int argc, char** argv) {
   CollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
+  zeqbench::StopToolSpawner();
   zeqbench::RemoveCatalogRoot();
 
   bool allMet = true;
   PrintTimes(reporter.Results(), sizes, allMet);
+  PrintPlatformBaseline(reporter.Results(), sizes, allMet);
   PrintMemory(reporter.Results(), sizes);
   PrintDeepChain(reporter.Results(), sizes, allMet);
   PrintTool(reporter.Results(), sizes, allMet);

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -63,18 +64,65 @@ const ToolModel* MakeToolModel(int iSize) {
   return s_Model.get();
 }
 
-// Runs the tool with iArguments, output thrown away; false when it does not
-// exit with 0 or 1. Gives its wall time and peak resident memory.
-bool RunTool(const std::vector<std::string>& iArguments, double& oSeconds, double& oPeakBytes) {
+// The process that starts the tool: forked before the benchmarks grow this
+// process's heap, so that the tool's peak memory (which counts the pages a
+// forked child starts with) and its start are those of a small parent, as
+// from a shell. Requests come as argument lists over a pipe.
+struct Spawner {
+  pid_t pid = -1;
+  int requests = -1;  // written by this process
+  int answers = -1;   // read by this process
+};
+
+Spawner& GetSpawner() {
+  static Spawner s_Spawner;
+  return s_Spawner;
+}
+
+bool ReadFull(int iFd, void* oData, std::size_t iSize) {
+  char* data = static_cast<char*>(oData);
+  while (iSize > 0) {
+    ssize_t count = ::read(iFd, data, iSize);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return false;
+    data += count;
+    iSize -= static_cast<std::size_t>(count);
+  }
+  return true;
+}
+
+bool WriteFull(int iFd, const void* iData, std::size_t iSize) {
+  const char* data = static_cast<const char*>(iData);
+  while (iSize > 0) {
+    ssize_t count = ::write(iFd, data, iSize);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return false;
+    data += count;
+    iSize -= static_cast<std::size_t>(count);
+  }
+  return true;
+}
+
+struct Answer {
+  double seconds = 0;
+  double peakBytes = 0;
+  int status = -1;
+};
+
+// In the spawner: runs one request (arguments separated by NUL bytes).
+Answer Spawn(const std::string& iRequest) {
+  std::vector<std::string> arguments;
+  std::size_t start = 0;
+  for (std::size_t end; (end = iRequest.find('\0', start)) != std::string::npos; start = end + 1) {
+    arguments.push_back(iRequest.substr(start, end - start));
+  }
   std::vector<char*> argv;
-  std::string program = ZEQ_BENCH_TOOL;
-  argv.push_back(program.data());
-  std::vector<std::string> arguments = iArguments;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
-  auto start = std::chrono::steady_clock::now();
+  Answer answer;
+  auto begin = std::chrono::steady_clock::now();
   pid_t child = ::fork();
-  if (child < 0) return false;
+  if (child < 0) return answer;
   if (child == 0) {
     int null = ::open("/dev/null", O_WRONLY);
     ::dup2(null, STDOUT_FILENO);
@@ -86,9 +134,40 @@ bool RunTool(const std::vector<std::string>& iArguments, double& oSeconds, doubl
   struct rusage usage {};
   while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
   }
-  oSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  oPeakBytes = static_cast<double>(usage.ru_maxrss) * 1024.0;
-  return WIFEXITED(status) && WEXITSTATUS(status) <= 1;
+  answer.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  answer.peakBytes = static_cast<double>(usage.ru_maxrss) * 1024.0;
+  answer.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return answer;
+}
+
+[[noreturn]] void ServeRequests(int iRequests, int iAnswers) {
+  for (;;) {
+    std::uint32_t size = 0;
+    if (!ReadFull(iRequests, &size, sizeof(size))) ::_exit(0);
+    std::string request(size, '\0');
+    if (!ReadFull(iRequests, request.data(), size)) ::_exit(0);
+    Answer answer = Spawn(request);
+    if (!WriteFull(iAnswers, &answer, sizeof(answer))) ::_exit(0);
+  }
+}
+
+// Runs the tool with iArguments, output thrown away; false when it does not
+// exit with 0 or 1. Gives its wall time and peak resident memory.
+bool RunTool(const std::vector<std::string>& iArguments, double& oSeconds, double& oPeakBytes) {
+  Spawner& spawner = GetSpawner();
+  if (spawner.pid < 0) return false;
+  std::string request = std::string(ZEQ_BENCH_TOOL) + '\0';
+  for (const std::string& argument : iArguments) request += argument + '\0';
+  auto size = static_cast<std::uint32_t>(request.size());
+  Answer answer;
+  if (!WriteFull(spawner.requests, &size, sizeof(size)) ||
+      !WriteFull(spawner.requests, request.data(), request.size()) ||
+      !ReadFull(spawner.answers, &answer, sizeof(answer))) {
+    return false;
+  }
+  oSeconds = answer.seconds;
+  oPeakBytes = answer.peakBytes;
+  return answer.status == 0 || answer.status == 1;
 }
 
 std::vector<std::string> ArgumentsOf(const char* iName, const ToolModel& iModel) {
@@ -152,6 +231,41 @@ void ToolLoad(benchmark::State& ioState, int iSize) {
 }
 
 }  // namespace
+
+void StartToolSpawner() {
+  int requests[2], answers[2];
+  if (::pipe(requests) != 0) return;
+  if (::pipe(answers) != 0) {
+    ::close(requests[0]);
+    ::close(requests[1]);
+    return;
+  }
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(requests[1]);
+    ::close(answers[0]);
+    ServeRequests(requests[0], answers[1]);
+  }
+  ::close(requests[0]);
+  ::close(answers[1]);
+  if (pid < 0) {
+    ::close(requests[1]);
+    ::close(answers[0]);
+    return;
+  }
+  GetSpawner() = {pid, requests[1], answers[0]};
+}
+
+void StopToolSpawner() {
+  Spawner& spawner = GetSpawner();
+  if (spawner.pid < 0) return;
+  ::close(spawner.requests);
+  ::close(spawner.answers);
+  int status = 0;
+  while (::waitpid(spawner.pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  spawner = Spawner();
+}
 
 void RegisterToolCommandBenchmarks(const std::vector<int>& iSizes) {
   for (int size : iSizes) {

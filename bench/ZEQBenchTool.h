@@ -16,6 +16,10 @@ struct ToolCommand {
 };
 extern const ToolCommand kToolCommands[4];
 
+// The process that starts the tool, forked while this one is still small
+// (call first in main), and its end.
+void StartToolSpawner();
+void StopToolSpawner();
 void RegisterToolCommandBenchmarks(const std::vector<int>& iSizes);
 
 }  // namespace zeqbench
