@@ -31,6 +31,13 @@ function(zeq_target_warnings)
     # (GCC bug 105329), which stops Release builds with -Werror.
     target_compile_options(${_tgt} PRIVATE
       $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>)
+    # Under AddressSanitizer g++ 12 also warns falsely of uninitialized
+    # std::function members inside libstdc++'s <regex> (used by the HTTP
+    # library), which stops the sanitizer build with -Werror.
+    if(ZEQ_SANITIZE)
+      target_compile_options(${_tgt} PRIVATE
+        $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-maybe-uninitialized>)
+    endif()
   endforeach()
 endfunction()
 
