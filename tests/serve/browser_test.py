@@ -164,6 +164,21 @@ class Page(unittest.TestCase):
         self.assertEqual(self.rows("type"), expected[:len(self.rows("type"))])
 
 
+class MissingBrowser(unittest.TestCase):
+
+    def test_a_missing_browser_fails_with_what_to_install(self):
+        saved = os.environ.get("ZEQ_CHROMIUM")
+        os.environ["ZEQ_CHROMIUM"] = "/nonexistent/chromium"
+        try:
+            with self.assertRaisesRegex(AssertionError, "apt-get install -y chromium"):
+                start_browser()
+        finally:
+            if saved is None:
+                del os.environ["ZEQ_CHROMIUM"]
+            else:
+                os.environ["ZEQ_CHROMIUM"] = saved
+
+
 class Differences(unittest.TestCase):
     """Started with --catalogs, the tree marks what diff finds."""
 

@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <chrono>
 #include <ctime>
-#include <regex>
 #include <set>
 
 #include "ZEQStandIn.h"
@@ -115,11 +115,10 @@ class ChainReader {
     }
     if (_Open.empty() || _Open.back().depth != iDepth - 1) return;
     ChainEntry& entry = entries[_Open.back().index];
-    static const std::regex loaded("^catalog (\\S+): loaded from (.*)$");
-    std::smatch match;
-    if (std::regex_match(iText, match, loaded)) {
-      entry.catalog = match[1];
-      entry.directory = match[2];
+    std::size_t loaded = iText.find(": loaded from ");
+    if (Starts(iText, "catalog ") && loaded != std::string::npos) {
+      entry.catalog = iText.substr(8, loaded - 8);
+      entry.directory = iText.substr(loaded + 14);
     } else if (Starts(iText, "key ")) {
       entry.key = iText.substr(4);
     } else if (Starts(iText, "result ")) {
@@ -313,10 +312,13 @@ std::vector<std::string> ServeApi::ModelAncestors(const std::string& iType) cons
 
 std::vector<std::string> ServeApi::TypesNamedIn(const std::string& iText) const {
   std::vector<std::string> types;
-  static const std::regex quoted("\"([^\"]+)\"");
-  for (auto it = std::sregex_iterator(iText.begin(), iText.end(), quoted);
-       it != std::sregex_iterator(); ++it) {
-    std::string name = (*it)[1];
+  // The texts between pairs of double quotes.
+  std::size_t open = iText.find('"');
+  while (open != std::string::npos) {
+    std::size_t close = iText.find('"', open + 1);
+    if (close == std::string::npos) break;
+    std::string name = iText.substr(open + 1, close - open - 1);
+    open = iText.find('"', close + 1);
     bool isType = false;
     for (const ZEQModelType& type : _Model.Model().types) isType = isType || type.id == name;
     if (isType && std::find(types.begin(), types.end(), name) == types.end()) {

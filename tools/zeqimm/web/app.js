@@ -6,7 +6,6 @@
 
 (function () {
   const ROW = 22;
-  const started = performance.now();
   const $ = (id) => document.getElementById(id);
   const state = {
     info: null,        // /api/state
@@ -220,9 +219,8 @@
       state.tree = tree;
       refresh();
       status('');
-      if (window.zeqFirstScreenMs === undefined) {
-        window.zeqFirstScreenMs = performance.now() - started;
-      }
+      // From the start of the navigation, for the tests' report.
+      if (window.zeqFirstScreenMs === undefined) window.zeqFirstScreenMs = performance.now();
     } catch (error) {
       if (request !== state.treeRequest) return;
       status(error.message);
