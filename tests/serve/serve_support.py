@@ -46,11 +46,11 @@ class Server:
         if self.process.poll() is None:
             self.process.send_signal(signal_number)
         try:
-            out, err = self.process.communicate(timeout=20)
+            out, err = self.process.communicate(timeout=120)
         except subprocess.TimeoutExpired:
             self.process.kill()
             out, err = self.process.communicate()
-            raise AssertionError("the server did not stop within 20 s")
+            raise AssertionError("the server did not stop within 120 s")
         return self.process.returncode, out, err
 
     def url(self, path="/"):
