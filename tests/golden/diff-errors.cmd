@@ -12,3 +12,4 @@ $ZEQIMM diff --model ../../examples/sample/model.json --catalogs fixtures/diff/c
 $ZEQIMM diff --fail-on sometimes fixtures/diff/old.json fixtures/diff/new.json; echo "status $?"
 $ZEQIMM diff --provider Nobody fixtures/diff/old.json fixtures/diff/new.json; echo "status $?"
 $ZEQIMM diff --no-check --default-core-types Reference fixtures/diff/old.json fixtures/diff/new.json; echo "status $?"
+$ZEQIMM diff --environment EnvNowhere fixtures/diff/old.json fixtures/diff/new.json; echo "status $?"

@@ -21,3 +21,8 @@ echo "status $?"
 echo '--- colours on request: + green, - red, ~ yellow'
 $ZEQIMM diff --color always fixtures/diff/same-key-old.json fixtures/diff/same-key-new.json
 echo "status $?"
+echo '--- one environment; one that only the new state lists appears'
+$ZEQIMM diff --environment EnvKeep fixtures/diff/old.json fixtures/diff/new.json
+echo "status $?"
+$ZEQIMM diff --environment EnvNew fixtures/diff/old.json fixtures/diff/new.json
+echo "status $?"

@@ -147,6 +147,7 @@ DiffCommand::DiffCommand(CLI::App& ioTool) {
                    "Which differences give exit status 1: any (default), or vanish (a type or "
                    "environment leaves a listing)")
       ->type_name("any|vanish");
+  _pCommand->add_option("--environment", _Environment, "Only this environment")->type_name("NAME");
   _pCommand->add_flag("--json", _Json, "Print JSON instead of text");
   _Settings.AddOptions(*_pCommand, true);
 }
@@ -175,6 +176,7 @@ int DiffCommand::Run() {
     after.replaceCatalogs = true;
     after.catalogs = SplitList(_CatalogsText);
   }
+  before.environment = after.environment = _Environment;
   _Before = {before.modelPath, {}};
   _After = {after.modelPath, after.catalogs};
 
@@ -192,6 +194,9 @@ int DiffCommand::Run() {
   if (!oldState.ProviderKnown() && !newState.ProviderKnown()) {
     return ReportError("unknown provider '" + _Settings.Provider() + "' (in both states)");
   }
+  if (!oldState.EnvironmentListed() && !newState.EnvironmentListed()) {
+    return ReportError("unknown environment '" + _Environment + "' (in both states)");
+  }
 
   TreeComparison comparison;
   comparison.Compare(oldTree, newTree);
@@ -207,7 +212,7 @@ int DiffCommand::Run() {
     JsonDocument::Write(std::cout,
                         JsonReports::Diff({_Before.model, {}, _ProviderKnown[0]},
                                           {_After.model, _After.catalogs, _ProviderKnown[1]},
-                                          oldState.SettingsJson(), comparison));
+                                          oldState.SettingsJson(), _Environment, comparison));
   } else {
     PrintText(comparison, oldTree, oldState.SettingsDescription());
   }
@@ -228,6 +233,9 @@ void DiffCommand::PrintText(const TreeComparison& iComparison, const MetadataTre
   std::cout << console.Paint(Style::Hidden, "--- " + label(_Before)) << '\n';
   std::cout << console.Paint(Style::Offered, "+++ " + label(_After)) << '\n';
   std::cout << console.Paint(Style::Faint, "Settings: " + iSettings) << '\n';
+  if (!_Environment.empty()) {
+    std::cout << console.Paint(Style::Faint, "Environment: " + _Environment + " only") << '\n';
+  }
   if (!_ProviderKnown[0] || !_ProviderKnown[1]) {
     std::cout << console.Paint(Style::Faint, "The provider " + _Settings.Provider() +
                                                  " is not in the " +

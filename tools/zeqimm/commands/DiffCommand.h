@@ -41,6 +41,7 @@ class DiffCommand {
   std::vector<std::string> _Models;
   std::string _ModelPath;
   std::string _CatalogsText;
+  std::string _Environment;
   std::string _FailOn = "any";
   bool _Json = false;
   ScreenSettings _Settings;

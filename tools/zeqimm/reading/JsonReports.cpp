@@ -152,12 +152,13 @@ Json JsonReports::Explain(const std::string& iModelPath, const ScreenSettings& i
 }
 
 Json JsonReports::Diff(const DiffState& iOld, const DiffState& iNew, const Json& iScreen,
-                       const TreeComparison& iComparison) {
+                       const std::string& iEnvironment, const TreeComparison& iComparison) {
   Json settings;
   settings["model"] = TextOrNull(iOld.model);
   if (iScreen.is_object()) {
     for (auto item = iScreen.begin(); item != iScreen.end(); ++item) settings[item.key()] = *item;
   }
+  settings["environment"] = TextOrNull(iEnvironment);
   Json document = JsonDocument::Begin("diff", std::move(settings));
   auto state = [](const DiffState& iState) {
     return Json{{"model", TextOrNull(iState.model)},

@@ -49,9 +49,11 @@ class JsonReports {
                                         const std::vector<TypeExplanation>& iExplanations);
 
   // `diff`: iScreen is the screen settings' JSON (ScreenSettings::Json, as
-  // the state's own process resolved them).
+  // the state's own process resolved them); iEnvironment the --environment
+  // filter ("" : all).
   static nlohmann::ordered_json Diff(const DiffState& iOld, const DiffState& iNew,
                                      const nlohmann::ordered_json& iScreen,
+                                     const std::string& iEnvironment,
                                      const TreeComparison& iComparison);
   // `check-catalogs`.
   static nlohmann::ordered_json CheckCatalogs(const std::string& iModelPath,

@@ -175,7 +175,8 @@ std::string EncodeTree(const std::string& iModelPath, const ScreenSettings& iSet
 }
 
 bool DecodeTree(const std::string& iText, std::string& oModelPath, std::string& oSettings,
-                bool& oProviderKnown, nlohmann::ordered_json& oSettingsJson, MetadataTree& oTree) {
+                bool& oProviderKnown, nlohmann::ordered_json& oSettingsJson,
+                bool& oEnvironmentListed, MetadataTree& oTree) {
   std::size_t start = 0;
   while (start < iText.size()) {
     std::size_t end = iText.find('\n', start);
@@ -190,6 +191,8 @@ bool DecodeTree(const std::string& iText, std::string& oModelPath, std::string& 
       oSettings = fields[1];
       oProviderKnown = fields[2] == "1";
       oSettingsJson = nlohmann::ordered_json::parse(fields[3], nullptr, false);
+    } else if (tag == "V" && fields.size() == 2) {
+      oEnvironmentListed = fields[1] == "1";
     } else if (tag == "C" && fields.size() == 4) {
       oTree.environmentCount = std::stoi(fields[1]);
       oTree.queryListing = fields[2] == "1";
@@ -323,11 +326,20 @@ void StateProcess::ChildMain() {
         MetadataTree metadata;
         metadata.queryListing = !_Settings.FilterOnly();
         std::string listingError;
+        // An environment asked for that the state does not list: an empty
+        // tree, marked so.
         MetadataTreeReader reader(_Settings);
-        if (_Settings.ProviderKnown() && !reader.Read("", metadata, listingError)) {
-          return "!" + listingError;
+        bool environmentListed = true;
+        if (_Settings.ProviderKnown() &&
+            !reader.Read(_Source.environment, metadata, listingError)) {
+          environmentListed = false;
+          if (_Source.environment.empty() || !metadata.environments.empty() ||
+              listingError.rfind("unknown environment", 0) != 0) {
+            return "!" + listingError;
+          }
         }
-        return EncodeTree(model.Path(), _Settings, metadata);
+        return EncodeTree(model.Path(), _Settings, metadata) + "V\t" +
+               (environmentListed ? "1" : "0") + "\n";
       },
       tree);
   if (!read) return fail("the process that reads the tree failed");
@@ -407,7 +419,7 @@ bool StateProcess::ReadTree(MetadataTree& oTree, std::string& oError) {
   }
   oTree = MetadataTree();
   if (!DecodeTree(message, _ModelPath, _SettingsDescription, _ProviderKnown, _SettingsJson,
-                  oTree)) {
+                  _EnvironmentListed, oTree)) {
     oError = "the process that reads a repository state sent a tree that cannot be read";
     Finish();
     return false;

@@ -33,6 +33,7 @@ struct StateSource {
   std::string modelPath;              // "": the bundled sample
   bool replaceCatalogs = false;       // replace the model's visibility directories
   std::vector<std::string> catalogs;  // by these, one for one (ModelSource)
+  std::string environment;            // "": every environment, else this one only
 };
 
 struct ReasonRequest {
@@ -71,6 +72,9 @@ class StateProcess {
   // Whether the state's model knows the provider in context (the settings
   // accept one it does not); known once the tree is read.
   bool ProviderKnown() const { return _ProviderKnown; }
+  // Whether the state lists the environment asked for (StateSource);
+  // known once the tree is read. When not, the tree is empty.
+  bool EnvironmentListed() const { return _EnvironmentListed; }
   // The settings as ScreenSettings::Json gives them in the child.
   const nlohmann::ordered_json& SettingsJson() const { return _SettingsJson; }
 
@@ -88,6 +92,7 @@ class StateProcess {
   std::string _ModelPath;
   std::string _SettingsDescription;
   bool _ProviderKnown = true;
+  bool _EnvironmentListed = true;
   nlohmann::ordered_json _SettingsJson;
   std::size_t _Requested = 0;
   bool _Sent = false;
