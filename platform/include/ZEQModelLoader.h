@@ -1,5 +1,6 @@
 // Loads a ZEQModel from a model file (JSON; docs/model-format.md). Catalog
 // directories named in the file are made absolute relative to the file.
+// Part of the stand-in's test interface (docs/testing.md).
 #ifndef ZEQ_MODEL_LOADER_H
 #define ZEQ_MODEL_LOADER_H
 

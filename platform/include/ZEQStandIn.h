@@ -1,5 +1,7 @@
 // Control of the platform stand-in: which model it answers from, a journal of
-// the platform calls made, and faults injected into them.
+// the platform calls made, and faults injected into them. The stand-in's
+// test interface for a screen's tests; docs/testing.md is its guide, with
+// the arguments of every operation in the journal.
 //
 // The model in force is the one given to Install. When none has been
 // installed, the first platform call installs the model file named by the
