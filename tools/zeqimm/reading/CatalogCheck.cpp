@@ -133,6 +133,11 @@ void CatalogCheck::BuildIndex() {
     if (type.core.empty() && !type.dictType.empty()) {
       _Index.typeWithoutCore.emplace(LateName(type.dictType), type.id);
     }
+    if (!type.custo.empty() && !type.modeler.empty() && !type.dictType.empty() &&
+        LateName(type.dictType) == type.custo) {
+      _Index.ownKeyOfClassicKey.emplace(type.custo + "." + type.modeler + "." + type.core,
+                                        type.custo);
+    }
     if (type.modeler.empty()) {
       std::string plain = Normalized(type.core);
       if (!plain.empty()) add(plain, plain);
@@ -156,6 +161,8 @@ void CatalogCheck::BuildIndex() {
 void CatalogCheck::CheckVisibility(const std::string& iFile, const std::string& iCatalog,
                                    const std::vector<ZEQRscCatalogEntry>& iEntries) {
   bool read = _Index.catalogsRead.count(iCatalog) > 0;
+  std::set<std::string> keys;
+  for (const ZEQRscCatalogEntry& entry : iEntries) keys.insert(entry.key);
   if (!read) {
     Report(iFile, 0, "catalog-unread",
            "no check reads this catalog: \"" +
@@ -182,6 +189,18 @@ void CatalogCheck::CheckVisibility(const std::string& iFile, const std::string& 
     if (!problem.empty()) {
       Report(iFile, entry.line, "value-invalid",
              "value " + Quote(entry.value) + " of key " + Quote(entry.key) + " " + problem);
+      continue;
+    }
+    auto ownKey = _Index.ownKeyOfClassicKey.find(entry.key);
+    if (ownKey != _Index.ownKeyOfClassicKey.end() && entry.value != "queriable" &&
+        iCatalog == kVisibilityPrefix + ownKey->second && keys.count(ownKey->second) == 0) {
+      Report(iFile, entry.line, "key-preset",
+             "key " + Quote(entry.key) +
+                 " decides only in a listing that presets hidden (the "
+                 "dictionary listing): the file lacks the type's own key " +
+                 Quote(ownKey->second) +
+                 ", so the inherited check leaves the preset and the classic listing shows the "
+                 "type whatever this value says");
       continue;
     }
     auto withoutCore = _Index.typeWithoutCore.find(entry.key);

@@ -50,6 +50,10 @@ class CatalogCheck {
     // Late-type names of types without core name: their classic check
     // fails, so only "queriable" has an effect on both listings.
     std::map<std::string, std::string> typeWithoutCore;
+    // Classic keys of customized types whose own catalog is the same file,
+    // with the type's own (late-type name) key: without the latter the
+    // classic key is read only when the listing presets "hidden".
+    std::map<std::string, std::string> ownKeyOfClassicKey;
   };
 
   void BuildIndex();
