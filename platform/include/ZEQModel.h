@@ -1,11 +1,10 @@
 // ZEQModel is the repository that the platform stand-in answers from: plain
 // data, filled by tests in a few lines or loaded from a model file
-// (ZEQModelLoader). Part of the stand-in's test interface (docs/testing.md). Names are UTF-8. Every reference between entries is by
-// identifier. ZEQModelLoader refuses a file that refers to an entry it does
-// not define; a model filled in C++ may do so on purpose: such a reference
-// is handed out as a null entry of the list concerned (a null type, a null
-// dictionary type handle), or as no object where one object is asked for.
-// With duplicate identifiers, lookups find the first entry.
+// (ZEQModelLoader). Part of the stand-in's test interface (docs/testing.md). Names are UTF-8. Every
+// reference between entries is by identifier. ZEQModelLoader refuses a file that refers to an entry
+// it does not define; a model filled in C++ may do so on purpose: such a reference is handed out as
+// a null entry of the list concerned (a null type, a null dictionary type handle), or as no object
+// where one object is asked for. With duplicate identifiers, lookups find the first entry.
 //
 // Every field has a default, so designated initializers may leave any out:
 //   model.AddType({.id = "T", .core = "PLMCoreReference", .coreType = 0});
