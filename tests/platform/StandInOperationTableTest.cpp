@@ -169,7 +169,8 @@ class StandInOperationTableTest : public ::testing::Test {
 };
 
 std::vector<Row> StandInOperationTableTest::Rows() {
-  const ZEQPLMRepositoryName null(nullptr);
+  // Static: the rows' calls run after Rows() has returned.
+  static const ZEQPLMRepositoryName null(nullptr);
   auto typeOut = [](HRESULT iHr, ZEQPLMType* iType) {
     Quiet();
     std::string text = Hr(iHr) + " " + IdOf(iType);
@@ -245,7 +246,7 @@ std::vector<Row> StandInOperationTableTest::Rows() {
        "S_OK X", "INJ ", "S_OK "},
       {"ZEQIPLMCompMetaDataService::FindEnvironment",
        "ZEQIPLMCompMetaDataService::FindEnvironment(E, null)",
-       [this, envOut, &null] {
+       [this, envOut] {
          ZEQPLMEnvironment* env = nullptr;
          HRESULT hr = _pService->FindEnvironment("E", env, null);
          return envOut(hr, env);
@@ -261,7 +262,7 @@ std::vector<Row> StandInOperationTableTest::Rows() {
        "S_OK E", "INJ null", "S_OK null"},
       {"ZEQIPLMCompMetaDataService::GetPLMTypeFromId",
        "ZEQIPLMCompMetaDataService::GetPLMTypeFromId(PLMCoreReference/M/, null, 0)",
-       [this, typeOut, &null] {
+       [this, typeOut] {
          ZEQPLMType* type = nullptr;
          HRESULT hr =
              _pService->GetPLMTypeFromId(ZEQPLMTypeId("PLMCoreReference", "M", ""), type, null, 0);
@@ -270,7 +271,7 @@ std::vector<Row> StandInOperationTableTest::Rows() {
        "S_OK T", "INJ null", "S_OK null"},
       {"ZEQIPLMCompMetaDataService::ListEnvironments",
        "ZEQIPLMCompMetaDataService::ListEnvironments(null)",
-       [this, namesOut, &null] {
+       [this, namesOut] {
          ZEQListValZEQString names;
          ZEQListValZEQUnicodeString nlsNames;
          HRESULT hr = _pService->ListEnvironments(names, nlsNames, null);
@@ -278,7 +279,7 @@ std::vector<Row> StandInOperationTableTest::Rows() {
        },
        "S_OK [E] [Env E]", "INJ [] []", "S_OK [] []"},
       {"ZEQIPLMCompMetaDataService::ListModelers", "ZEQIPLMCompMetaDataService::ListModelers(null)",
-       [this, namesOut, &null] {
+       [this, namesOut] {
          ZEQListValZEQString names;
          ZEQListValZEQUnicodeString nlsNames;
          HRESULT hr = _pService->ListModelers(names, nlsNames, null);
