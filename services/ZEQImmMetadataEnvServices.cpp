@@ -321,9 +321,15 @@ class Walk {
     return s_State;
   }
   // After a very deep walk only the storage of ordinary walks is kept.
+  // The set is replaced rather than cleared when it grew: clearing visits
+  // every bucket, and each later check would pay for the deepest walk.
   void Trim() {
     constexpr std::size_t kKeptLevels = 64;
-    _State.names.clear();
+    if (_State.names.bucket_count() > kKeptLevels) {
+      _State.names = {};
+    } else {
+      _State.names.clear();
+    }
     if (_State.levels.size() > kKeptLevels) _State.levels.resize(kKeptLevels);
   }
 
