@@ -322,11 +322,12 @@ class Walk {
   }
   // After a very deep walk only the storage of ordinary walks is kept.
   // The set is replaced rather than cleared when it grew: clearing visits
-  // every bucket, and each later check would pay for the deepest walk.
+  // every bucket, and each later check would pay for the deepest walk (so
+  // would assigning {}, which clears and keeps the buckets).
   void Trim() {
     constexpr std::size_t kKeptLevels = 64;
     if (_State.names.bucket_count() > kKeptLevels) {
-      _State.names = {};
+      std::unordered_set<std::string_view>().swap(_State.names);
     } else {
       _State.names.clear();
     }
