@@ -16,10 +16,14 @@
 
 #include "ZEQBenchSupport.h"
 #include "ZEQBenchWorkload.h"
+#include "ZEQIPLMCompMetaDataService.h"
 #include "ZEQImmMetadataEnv.h"
 #include "ZEQLRXNavConnectionServices.h"
 #include "ZEQLRXNavMetadataServices.h"
 #include "ZEQPLMAttribute.h"
+#include "ZEQPLMComponentServices.h"
+#include "ZEQPLMEnvironment.h"
+#include "ZEQPLMRepositoryName.h"
 #include "ZEQPLMType.h"
 #include "ZEQPLMTypeH.h"
 #include "ZEQPLMTypeId.h"
@@ -287,81 +291,175 @@ void WarmBaseline(benchmark::State& ioState, Listing iListing, int iSize) {
   MarkDone(ioState, iSize);
 }
 
-// The least any listing over this platform can do: for each type, the
-// platform calls a warm classic listing makes, directly against the
-// stand-in and in the same order (identifier and names, dictionary type and
-// late name, connected provider, parent type and its names for a type that
-// inherits), a hash lookup of each cache key and one node allocation.
+// The platform calls a warm classic listing makes, directly against the
+// stand-in and in the same order: the environment and modeler look-ups, the
+// usable types of each modeler and core type, and for each type its
+// identifier and names, dictionary type and late name, connected provider,
+// parent type and its names for a type that inherits; plus a hash lookup of
+// each cache key and one node allocation. The least any listing over this
+// platform can do.
+class PlatformListing {
+ public:
+  explicit PlatformListing(const Workload& iWorkload) : _Workload(iWorkload) {
+    for (std::size_t i = 0; i < iWorkload.typeIds.size(); ++i) {
+      // A group's head has its catalog; the others inherit from it.
+      _Cache.emplace(iWorkload.typeIds[i] + "@V2@" + kConnectedProvider,
+                     i % kGroupSize == 0 ? 1 : -1);
+    }
+    _Nodes.reserve(iWorkload.typeIds.size());
+  }
+
+  // One listing; the number of types shown, -1 on a failure.
+  int List() {
+    ZEQLRXNavMetadataServices::IsZorbelActivated();
+    ZEQPLMEnvironment* environment = FindEnvironment();
+    if (!environment) return -1;
+    ZEQListValZEQString modelers = Modelers(*environment);
+    static const char* const kCoreTypes[] = {"PLMCoreReference", "PLMCoreRepReference",
+                                             "PLMCoreInstance",  "PLMCoreRepInstance",
+                                             "PLMPort",          "PLMConnection"};
+    int shown = 0;
+    ZEQListPtrZEQPLMType types;
+    for (const ZEQString& modeler : modelers) {
+      for (const char* core : kCoreTypes) {
+        environment->GetUsableTypes(modeler, ZEQString(core), types);
+        for (ZEQPLMType* type : types) shown += Check(type);
+        for (ZEQPLMType* type : types) type->Release();
+        types.RemoveAll();
+      }
+    }
+    environment->Release();
+    return shown;
+  }
+
+  void FreeNodes() {
+    for (void* node : _Nodes) ::operator delete(node);
+    _Nodes.clear();
+  }
+
+ private:
+  ZEQPLMEnvironment* FindEnvironment() {
+    ZEQIPLMCompMetaDataService* service = nullptr;
+    ZEQPLMComponentServices::GetMetaDataService(service);
+    if (!service) return nullptr;
+    ZEQUnicodeString provider;
+    ZEQLRXNavConnectionServices::GetConnectedProvider(provider);
+    ZEQString providerText = provider.ConvertToChar();
+    ZEQListValZEQString names;
+    ZEQListValZEQUnicodeString nlsNames;
+    service->ListEnvironments(names, nlsNames, ZEQPLMRepositoryName(providerText.CastToCharPtr()));
+    service->Release();
+    service = nullptr;
+    ZEQPLMComponentServices::GetMetaDataService(service);
+    if (!service) return nullptr;
+    ZEQPLMEnvironment* environment = nullptr;
+    service->FindEnvironment(ZEQString(_Workload.environment), environment,
+                             ZEQPLMRepositoryName(nullptr));
+    service->Release();
+    if (environment) environment->GetId(_Id);
+    return environment;
+  }
+
+  // The usable modelers, last first, that the platform lists.
+  ZEQListValZEQString Modelers(const ZEQPLMEnvironment& iEnvironment) {
+    ZEQIPLMCompMetaDataService* service = nullptr;
+    ZEQPLMComponentServices::GetMetaDataService(service);
+    ZEQListValZEQString all;
+    ZEQListValZEQUnicodeString nlsNames;
+    if (service) service->ListModelers(all, nlsNames, ZEQPLMRepositoryName(nullptr));
+    if (service) service->Release();
+    ZEQListValZEQString usable;
+    iEnvironment.ListUsableModelers(usable);
+    ZEQListValZEQString modelers;
+    for (int position = usable.Size(); position >= 1; --position) {
+      if (all.Locate(usable[position], 1) > 0) modelers.Append(usable[position]);
+    }
+    return modelers;
+  }
+
+  // One type's check, up to its parent for a type that inherits, and its node.
+  int Check(ZEQPLMType* iType) {
+    iType->GetTypeId(&_TypeId);
+    _TypeId.GetNames(_Names[0], _Names[1], _Names[2]);
+    ZEQPLMTypeH handle(iType);
+    ZEQIType* raw = nullptr;
+    handle.GetIType(raw);
+    ZEQIType_var dictType;
+    dictType.Attach(raw);
+    int code = LookUp(dictType);
+    if (code == -1) {
+      ZEQIType_var parent;
+      dictType->GetParentType(parent);
+      parent->GetTypeName().ConvertToChar(_ParentName);
+      ZEQPLMTypeH parentHandle(parent.Get());
+      ZEQIType* rawParent = nullptr;
+      parentHandle.GetIType(rawParent);
+      ZEQIType_var parentType;
+      parentType.Attach(rawParent);
+      code = LookUp(parentType);
+    }
+    iType->GetId(_Id);
+    _Nodes.push_back(::operator new(sizeof(ZEQImmTypeNode)));
+    return code > 0 ? 1 : 0;
+  }
+
+  // One level of the inherited check: the late name, the provider, the key.
+  int LookUp(const ZEQIType_var& iType) {
+    ZEQUnicodeString name = iType->GetTypeName();
+    ZEQTykTypeProtectedServices::GenerateNameFromLateType(name, _Late, 1);
+    ZEQLRXNavConnectionServices::GetConnectedProvider(_Provider);
+    _Late.ConvertToChar(_Key);
+    _Provider.ConvertToChar(_Provider8);
+    _Key += "@V2@";
+    _Key.Append(_Provider8);
+    auto found = _Cache.find(std::string(_Key.View()));
+    return found != _Cache.end() ? found->second : 0;
+  }
+
+  const Workload& _Workload;
+  std::unordered_map<std::string, int> _Cache;
+  std::vector<void*> _Nodes;
+  ZEQPLMTypeId _TypeId;
+  ZEQString _Names[3], _ParentName, _Provider8, _Key, _Id;
+  ZEQUnicodeString _Late, _Provider;
+};
+
+// True when the baseline makes the very calls of the library's warm listing,
+// in the same order (read from the stand-in's journal).
+bool SameCallsAsListing(const Workload& iWorkload, PlatformListing& ioListing) {
+  ZEQStandIn::ClearJournal();
+  ZEQStandIn::SetJournal(true);
+  int count = 0;
+  ZEQImmMetadataEnv* env = ListTypes(iWorkload, count);
+  std::vector<std::string> library = ZEQStandIn::Journal();
+  ZEQStandIn::ClearJournal();
+  ioListing.List();
+  std::vector<std::string> platform = ZEQStandIn::Journal();
+  ZEQStandIn::SetJournal(false);
+  ZEQStandIn::ClearJournal();
+  ioListing.FreeNodes();
+  if (env) env->Release();
+  return library == platform;
+}
+
 void WarmPlatformBaseline(benchmark::State& ioState, Listing iListing, int iSize) {
   Prepared& prepared = PrepareWarm(iListing, iSize);
-  std::vector<ZEQPLMType*> types;
-  types.reserve(static_cast<std::size_t>(iSize));
-  for (const std::string& id : prepared.workload.typeIds) {
-    ZEQIType_var dictType;
-    ZEQLRXNavMetadataServices::GetDctTypeFromType(ZEQString(id), dictType);
-    ZEQPLMType* type = nullptr;
-    if (dictType) ZEQLRXNavMetadataServices::GetPLMTypeFromDctType(dictType.Get(), type, 1);
-    if (type) types.push_back(type);
-  }
-  std::unordered_map<std::string, int> cache;
-  const std::vector<std::string>& ids = prepared.workload.typeIds;
-  for (std::size_t i = 0; i < ids.size(); ++i) {
-    // A group's head has its catalog; the others inherit from it.
-    cache.emplace(ids[i] + "@V2@" + kConnectedProvider, i % kGroupSize == 0 ? 1 : -1);
-  }
-  std::vector<void*> nodes(types.size(), nullptr);
-  ZEQPLMTypeId typeId;
-  ZEQString names[3], late8, provider8, key, id;
-  ZEQUnicodeString late, provider;
-  // One level of the inherited check: the late name, the provider, the key.
-  auto lookUp = [&](ZEQIType_var& iType) {
-    ZEQUnicodeString name = iType->GetTypeName();
-    ZEQTykTypeProtectedServices::GenerateNameFromLateType(name, late, 1);
-    ZEQLRXNavConnectionServices::GetConnectedProvider(provider);
-    late.ConvertToChar(key);
-    provider.ConvertToChar(provider8);
-    key += "@V2@";
-    key.Append(provider8);
-    auto found = cache.find(std::string(key.View()));
-    return found != cache.end() ? found->second : 0;
-  };
-  for (auto _ : ioState) {
-    int visible = 0;
-    for (std::size_t i = 0; i < types.size(); ++i) {
-      ZEQPLMType* type = types[i];
-      type->GetTypeId(&typeId);
-      typeId.GetNames(names[0], names[1], names[2]);
-      ZEQPLMTypeH handle(type);
-      ZEQIType* raw = nullptr;
-      handle.GetIType(raw);
-      ZEQIType_var dictType;
-      dictType.Attach(raw);
-      int code = lookUp(dictType);
-      if (code == -1) {
-        ZEQIType_var parent;
-        dictType->GetParentType(parent);
-        parent->GetTypeName().ConvertToChar(late8);
-        ZEQPLMTypeH parentHandle(parent.Get());
-        ZEQIType* rawParent = nullptr;
-        parentHandle.GetIType(rawParent);
-        ZEQIType_var parentType;
-        parentType.Attach(rawParent);
-        code = lookUp(parentType);
-      }
-      visible += code;
-      type->GetId(id);
-      nodes[i] = ::operator new(sizeof(ZEQImmTypeNode));
-    }
-    benchmark::DoNotOptimize(visible);
-    benchmark::DoNotOptimize(nodes.data());
-    ioState.PauseTiming();
-    for (void*& node : nodes) ::operator delete(node);
-    ioState.ResumeTiming();
-  }
-  for (ZEQPLMType* type : types) type->Release();
-  if (static_cast<int>(types.size()) != iSize) {
-    ioState.SkipWithError("a type of the workload has no platform type");
+  PlatformListing listing(prepared.workload);
+  // The journals of the largest sizes would take more memory than they show.
+  constexpr int kLargestCompared = 10000;
+  if (iSize <= kLargestCompared && !SameCallsAsListing(prepared.workload, listing)) {
+    ioState.SkipWithError("the platform baseline does not make the listing's calls");
     return;
+  }
+  for (auto _ : ioState) {
+    int shown = listing.List();
+    ioState.PauseTiming();
+    listing.FreeNodes();
+    ioState.ResumeTiming();
+    if (shown != iSize) {
+      ioState.SkipWithError("the platform listing did not show every type");
+      return;
+    }
   }
   MarkDone(ioState, iSize);
 }
@@ -647,7 +745,6 @@ void RegisterBenchmarks(const std::vector<int>& iSizes) {
   for (int depth : iSizes) {
     Register("DeepChainCold", DeepChainCold, Listing::Classic, depth)->UseManualTime();
   }
-  for (int depth : iSizes) Register("DeepChainWarm", DeepChainWarm, Listing::Classic, depth);
   for (Listing listing : kListings) {
     for (int size : iSizes) {
       Register("WarmListing", WarmListing, listing, size);
@@ -660,6 +757,10 @@ void RegisterBenchmarks(const std::vector<int>& iSizes) {
       Register("Memory", Memory, listing, size)->Iterations(1);
     }
   }
+  // Last, so that the heap a 100,000-deep walk leaves behind (a hundred
+  // thousand levels and platform objects freed at once) does not slow the
+  // listings measured after it.
+  for (int depth : iSizes) Register("DeepChainWarm", DeepChainWarm, Listing::Classic, depth);
 }
 
 }  // namespace zeqbench

@@ -254,24 +254,28 @@ bool IsTopType(const ZEQString& iName) {
          iName.View() == "BusinessType"sv;
 }
 
-// The texts of one level of the walk, kept from check to check so that a
-// warm check converts names and builds its cache key in storage that is
-// already there.
+// The texts a level needs only while it runs, shared by every level and
+// kept from check to check, so that a warm check converts names in storage
+// that is already there and a deep walk holds no more per level than it must.
 struct CheckTexts {
-  ZEQString typeName;
   ZEQString parentName;
   ZEQString provider;
-  ZEQString cacheKey;
   ZEQUnicodeString lateName16;
   ZEQUnicodeString provider16;
 };
+
+CheckTexts& SharedTexts() {
+  static CheckTexts s_Texts;
+  return s_Texts;
+}
 
 // One type on the walk up from the type first asked. The check of a type
 // without catalog waits, in its level, for the answer of its parent's check
 // in the next level.
 struct WalkLevel {
-  CheckTexts texts;
-  ZEQIType_var type;                   // the type, then the parent that replaces it
+  ZEQString typeName;  // seen by the later levels' look-ups of the names on the walk
+  ZEQString cacheKey;  // stored once the parent answers
+  ZEQIType_var type;   // the type, then the parent that replaces it
   std::optional<ZEQPLMTypeH> parentH;  // the handle the parent's check is given
   unsigned char flag = 0;
   bool storeFromParent = false;  // a type without catalog stores -1 once answered
@@ -280,8 +284,10 @@ struct WalkLevel {
 // The levels of the walk under way, on the heap rather than on the stack, so
 // that a parent chain of any depth is walked in a loop. Process-wide and
 // reused, like the visibility cache itself: one thread uses the platform at
-// a time. The names on the walk are a hash set beside the levels, so that a
-// chain that loops back ends without searching the levels one by one.
+// a time. Whether a name is already on the walk is asked of the levels
+// themselves while the walk is short, and of a hash set of their names once
+// it is deeper, so that a long chain that loops back ends without searching
+// the levels one by one.
 class Walk {
  public:
   Walk() : _State(GetState()), _Base(_State.depth) {}
@@ -299,6 +305,7 @@ class Walk {
   // Releases what the deepest level holds and gives up that level.
   void Pop() {
     WalkLevel& level = Top();
+    if (_State.hashed) _State.names.erase(level.typeName.View());
     level.parentH.reset();
     level.type = nullptr;
     --_State.depth;
@@ -306,31 +313,48 @@ class Walk {
   WalkLevel& Top() { return _State.levels[_State.depth - 1]; }
   bool Empty() const { return _State.depth == _Base; }
 
-  // Puts iName, which must stay unchanged while the walk lasts, on the walk.
-  void Visit(const ZEQString& iName) { _State.names.insert(iName.View()); }
-  bool Contains(const ZEQString& iName) const { return _State.names.contains(iName.View()); }
+  // Puts the deepest level's type name, which must stay unchanged while the
+  // level lasts, on the walk.
+  void Visit() {
+    if (!_State.hashed && _State.depth <= kLinearLevels) return;
+    if (!_State.hashed) {
+      for (std::size_t level = 0; level + 1 < _State.depth; ++level) {
+        _State.names.insert(_State.levels[level].typeName.View());
+      }
+      _State.hashed = true;
+    }
+    _State.names.insert(Top().typeName.View());
+  }
+  bool Contains(const ZEQString& iName) const {
+    if (_State.hashed) return _State.names.contains(iName.View());
+    for (std::size_t level = 0; level < _State.depth; ++level) {
+      if (_State.levels[level].typeName.View() == iName.View()) return true;
+    }
+    return false;
+  }
 
  private:
+  // Up to this depth a search of the levels costs less than hashing.
+  static constexpr std::size_t kLinearLevels = 16;
+
   struct State {
     std::deque<WalkLevel> levels;  // a level keeps its place as deeper ones are added
     std::size_t depth = 0;
+    bool hashed = false;                         // the names are in the set
     std::unordered_set<std::string_view> names;  // views of the levels' type names
   };
   static State& GetState() {
     static State s_State;
     return s_State;
   }
-  // After a very deep walk only the storage of ordinary walks is kept.
-  // The set is replaced rather than cleared when it grew: clearing visits
-  // every bucket, and each later check would pay for the deepest walk (so
-  // would assigning {}, which clears and keeps the buckets).
+  // After a very deep walk only the storage of ordinary walks is kept. The
+  // set is replaced rather than cleared: clearing visits every bucket, and
+  // each later check would pay for the deepest walk (so would assigning {},
+  // which clears and keeps the buckets).
   void Trim() {
     constexpr std::size_t kKeptLevels = 64;
-    if (_State.names.bucket_count() > kKeptLevels) {
-      std::unordered_set<std::string_view>().swap(_State.names);
-    } else {
-      _State.names.clear();
-    }
+    if (_State.hashed) std::unordered_set<std::string_view>().swap(_State.names);
+    _State.hashed = false;
     if (_State.levels.size() > kKeptLevels) _State.levels.resize(kKeptLevels);
   }
 
@@ -338,22 +362,23 @@ class Walk {
   std::size_t _Base;
 };
 
-// The cache key "<late name>@V2@<provider>", built in ioTexts.cacheKey; the
-// late name is left in ioTexts.lateName16.
+// The cache key "<late name>@V2@<provider>", built in oKey; the late name is
+// left in ioTexts.lateName16.
 const ZEQString& InheritedCacheKey(const ZEQUnicodeString& iTypeName,
-                                   const ZEQString* iProviderName, CheckTexts& ioTexts) {
+                                   const ZEQString* iProviderName, CheckTexts& ioTexts,
+                                   ZEQString& oKey) {
   ZEQTykTypeProtectedServices::GenerateNameFromLateType(iTypeName, ioTexts.lateName16, 1);
-  ioTexts.lateName16.ConvertToChar(ioTexts.cacheKey);
-  ioTexts.cacheKey += "@V2@";
+  ioTexts.lateName16.ConvertToChar(oKey);
+  oKey += "@V2@";
   if (iProviderName && !iProviderName->IsEmpty()) {
-    ioTexts.cacheKey.Append(*iProviderName);
+    oKey.Append(*iProviderName);
   } else {
     ioTexts.provider16 = ZEQUnicodeString();  // as a fresh string, should the call not write it
     ZEQLRXNavConnectionServices::GetConnectedProvider(ioTexts.provider16);
     ioTexts.provider16.ConvertToChar(ioTexts.provider);
-    ioTexts.cacheKey.Append(ioTexts.provider);
+    oKey.Append(ioTexts.provider);
   }
-  return ioTexts.cacheKey;
+  return oKey;
 }
 
 // Ends a level that asked its parent: the parent's answer when its check did
@@ -368,7 +393,7 @@ HRESULT EndAskingParent(WalkLevel& ioLevel, bool iParentAsked, HRESULT iParentHr
     TraceNoCatalog();
   }
   ioLevel.parentH.reset();
-  if (ioLevel.storeFromParent) StoreCode(ioLevel.texts.cacheKey, kCodeFromParent);
+  if (ioLevel.storeFromParent) StoreCode(ioLevel.cacheKey, kCodeFromParent);
   return hr;
 }
 
@@ -381,7 +406,7 @@ bool TakeParent(WalkLevel& ioLevel, Walk& ioWalk, HRESULT& oHr) {
   if (ioLevel.type) ioLevel.type->GetParentType(parent);
   if (parent) {
     ZEQLRXNavUtilitiesTrace::TrqTrace("Custo type not found; get info from modeler type");
-    ZEQString& parentName = ioLevel.texts.parentName;
+    ZEQString& parentName = SharedTexts().parentName;
     parent->GetTypeName().ConvertToChar(parentName);
     ioLevel.type = std::move(parent);
     if (!IsTopType(parentName) && !ioWalk.Contains(parentName)) {
@@ -402,14 +427,14 @@ bool StartLevel(ZEQPLMTypeH* iTypeH, WalkLevel& ioLevel, Walk& ioWalk, unsigned 
     oHr = E_FAIL;
     return false;
   }
-  CheckTexts& texts = ioLevel.texts;
+  CheckTexts& texts = SharedTexts();
   ZEQIType* rawType = nullptr;
   iTypeH->GetIType(rawType);
   ioLevel.type.Attach(rawType);
   ZEQUnicodeString typeName16 = ioLevel.type ? ioLevel.type->GetTypeName() : ZEQUnicodeString();
-  typeName16.ConvertToChar(texts.typeName);
-  const ZEQString& cacheKey = InheritedCacheKey(typeName16, iProviderName, texts);
-  ioWalk.Visit(texts.typeName);
+  typeName16.ConvertToChar(ioLevel.typeName);
+  const ZEQString& cacheKey = InheritedCacheKey(typeName16, iProviderName, texts, ioLevel.cacheKey);
+  ioWalk.Visit();
 
   int code = 0;
   if (LookupCode(cacheKey, code)) {
