@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "ZEQLRXNavConnectionServices.h"
 #include "ZEQLRXNavMetadataServices.h"
+#include "ZEQModelGenerator.h"
 #include "ZEQModelLoader.h"
+#include "ZEQModelWriter.h"
 #include "ZEQPLMSearchDirectoryServices.h"
 #include "ZEQStandIn.h"
 #include "platform/StandInTestSupport.h"
@@ -100,6 +104,8 @@ TEST(ModelLoaderTest, BadFilesGiveOneLineNamingTheFileAndThePlace) {
       {"extension view flag", R"({"types": [{"id": "T", "extensionAdapter": "yes"}]})",
        ":1:44: /types/0/extensionAdapter: expected true or false"},
   };
+  zeqtest::TempDir dir;
+  const std::string path = dir.Path() + "/m.json";
   for (const BadFile& row : cases) {
     SCOPED_TRACE(row.what);
     ZEQModel model;
@@ -109,6 +115,86 @@ TEST(ModelLoaderTest, BadFilesGiveOneLineNamingTheFileAndThePlace) {
     EXPECT_EQ(error, "m.json" + row.error);
     EXPECT_EQ(error.find('\n'), std::string::npos);
     EXPECT_EQ(model.connectedProvider, "untouched");
+    // A file is read as a stream, which stops at the problem: the message
+    // must still be the one of the whole text.
+    zeqtest::WriteFile(path, row.text);
+    EXPECT_FALSE(ZEQModelLoader::LoadFile(path, model, error));
+    EXPECT_EQ(error, path + row.error);
+    EXPECT_EQ(model.connectedProvider, "untouched");
+  }
+}
+
+std::string Written(const ZEQModel& iModel) {
+  std::string text, error;
+  EXPECT_TRUE(ZEQModelWriter::ToText(iModel, "", text, error)) << error;
+  return text;
+}
+
+// LoadFile reads the file as a stream, LoadText the whole document: every
+// file must give the same model, or the same error, both ways.
+void ExpectReadAlike(const std::string& iPath) {
+  std::ifstream in(iPath, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::string base = std::filesystem::absolute(iPath).parent_path().string();
+  ZEQModel whole, streamed;
+  std::string wholeError, streamedError;
+  bool wholeOk = ZEQModelLoader::LoadText(text.str(), base, iPath, whole, wholeError);
+  bool streamedOk = ZEQModelLoader::LoadFile(iPath, streamed, streamedError);
+  EXPECT_EQ(streamedOk, wholeOk);
+  EXPECT_EQ(streamedError, wholeError);
+  EXPECT_EQ(Written(streamed), Written(whole));
+}
+
+TEST(ModelLoaderTest, StreamedFilesReadAsTheWholeText) {
+  zeqtest::TempDir dir;
+  const std::string path = dir.Path() + "/m.json";
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      // The whole document keeps the first place of a repeated key and the
+      // last value given to it.
+      {"repeated scalar key", R"({"zorbel": true, "types": [{"id": "T"}], "zorbel": false})"},
+      {"repeated list", R"({"types": [{"id": "T"}], "zorbel": true, "types": [{"id": "U"}]})"},
+      {"repeated list whose first value is referred to",
+       R"({"types": [{"id": "T"}], "modelers": [{"id": "M", "types": ["T"]}],
+           "types": [{"id": "U"}]})"},
+      {"repeated key inside an entry", R"({"types": [{"id": "T", "nls": "a", "nls": "b"}]})"},
+      {"problem after a complete list", R"({"types": [{"id": "T"}, {"id": "U"}], "zorbel": 1})"},
+      {"reference resolved only at the end",
+       R"({"modelers": [{"id": "M", "types": ["T"]}], "types": [{"id": "T"}]})"},
+      {"text after the model", R"({"types": [{"id": "T"}]} {)"},
+      {"comment after the model", "{\"types\": []}\n// end\n"},
+      {"list given as an object", R"({"types": {"id": "T"}, "zorbel": 1})"},
+      {"scalar entry of a list", R"({"modelers": [{"id": "M"}, 3]})"},
+      {"list entry of a list", R"({"dictTypes": [[]]})"},
+      {"empty lists", R"({"types": [], "dictTypes": [], "environments": [], "modelers": []})"},
+      {"not an object", "[{}]"},
+      {"a scalar", "1"},
+  };
+  for (const auto& [what, text] : cases) {
+    SCOPED_TRACE(what);
+    zeqtest::WriteFile(path, text);
+    ExpectReadAlike(path);
+  }
+}
+
+TEST(ModelLoaderTest, ExampleAndGeneratedModelsStreamToTheSameModel) {
+  std::vector<std::string> paths = {zeqtest::ModelPath("small.json"),
+                                    zeqtest::ModelPath("situations.json")};
+  const std::filesystem::path examples =
+      std::filesystem::path(zeqtest::DataDir()).parent_path().parent_path() / "examples";
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(examples)) {
+    if (entry.path().extension() == ".json") paths.push_back(entry.path().string());
+  }
+  EXPECT_GE(paths.size(), 8u);
+  zeqtest::TempDir dir;
+  ZEQGeneratedModel generated;
+  std::string error;
+  ASSERT_TRUE(ZEQModelGenerator::Generate({.types = 200, .depth = 3}, generated, error)) << error;
+  paths.push_back(dir.Path() + "/generated.json");
+  ASSERT_TRUE(ZEQModelWriter::WriteFile(generated.model, paths.back(), error)) << error;
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    ExpectReadAlike(path);
   }
 }
 

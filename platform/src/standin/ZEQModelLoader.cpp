@@ -8,6 +8,8 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <istream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
@@ -102,6 +104,17 @@ class Reader {
       : _File(iFile), _BaseDirectory(iBaseDirectory) {}
 
   bool ReadModel(const Json& iRoot, ZEQModel& oModel);
+  // The same reading, one top-level member at a time, for a file read as a
+  // stream: ReadMember for each member in the file's order, except the large
+  // lists (IsListOfEntries), which are read by StartEntries and then ReadEntry
+  // for each of their elements in order; Finish once at the end.
+  bool ReadMember(const std::string& iKey, const Json& iValue, ZEQModel& oModel);
+  static bool IsListOfEntries(const std::string& iKey);
+  void StartEntries(const std::string& iKey, ZEQModel& oModel);
+  bool ReadEntry(const std::string& iKey, const Json& iValue, std::size_t iIndex, ZEQModel& oModel);
+  bool Finish(const ZEQModel& oModel) {
+    return CheckReferences(oModel) && CheckParentLoops(oModel);
+  }
   // The first problem: where it is (a JSON pointer; at a member's key or
   // its value) and what, without the file's name.
   const std::string& Error() const { return _Error; }
@@ -168,6 +181,9 @@ class Reader {
 
   template <class Entry, class F>
   bool ReadEntries(const Json& iValue, const std::string& iPointer, std::vector<Entry>& oEntries,
+                   F&& iReadEntry);
+  template <class Entry, class F>
+  bool AppendEntry(const Json& iValue, const std::string& iPointer, std::vector<Entry>& oEntries,
                    F&& iReadEntry);
 
   bool ReadProvider(const Json& iValue, const std::string& iPointer, ZEQModelProvider& oProvider);
@@ -277,44 +293,84 @@ bool Reader::ReadEntries(const Json& iValue, const std::string& iPointer,
   return true;
 }
 
+template <class Entry, class F>
+bool Reader::AppendEntry(const Json& iValue, const std::string& iPointer,
+                         std::vector<Entry>& oEntries, F&& iReadEntry) {
+  Entry entry;
+  if (!(this->*iReadEntry)(iValue, iPointer, entry)) return false;
+  oEntries.push_back(std::move(entry));
+  return true;
+}
+
 bool Reader::ReadModel(const Json& iRoot, ZEQModel& oModel) {
   if (!ExpectObject(iRoot, "")) return false;
   for (const auto& [key, value] : iRoot.items()) {
-    std::string pointer = At("", key);
-    bool ok = true;
-    if (key == "connectedProvider") {
-      ok = ReadString(value, pointer, oModel.connectedProvider);
-      Refer(pointer, Kind::Provider, oModel.connectedProvider);
-    } else if (key == "providers") {
-      ok = ReadEntries(value, pointer, oModel.providers, &Reader::ReadProvider);
-    } else if (key == "visibilityDirectories") {
-      ok = ReadDirectories(value, pointer, oModel.visibilityDirectories);
-    } else if (key == "zorbel") {
-      ok = ReadBool(value, pointer, oModel.zorbel);
-    } else if (key == "newTyping") {
-      ok = ReadBool(value, pointer, oModel.newTyping);
-    } else if (key == "hasMetaDataService") {
-      ok = ReadBool(value, pointer, oModel.hasMetaDataService);
-    } else if (key == "hasDictionary") {
-      ok = ReadBool(value, pointer, oModel.hasDictionary);
-    } else if (key == "environments") {
-      ok = ReadEntries(value, pointer, oModel.environments, &Reader::ReadEnvironment);
-    } else if (key == "modelers") {
-      ok = ReadEntries(value, pointer, oModel.modelers, &Reader::ReadModeler);
-    } else if (key == "types") {
-      ok = ReadEntries(value, pointer, oModel.types, &Reader::ReadType);
-    } else if (key == "dictTypes") {
-      ok = ReadEntries(value, pointer, oModel.dictTypes, &Reader::ReadDictType);
-    } else if (key == "packages") {
-      ok = ReadStrings(value, pointer, oModel.packages);
-    } else if (key == "searchableTypes") {
-      ok = ReadOptionalReferences(value, pointer, Kind::DictType, oModel.searchableTypes);
-    } else {
-      ok = Unknown("", key);
-    }
-    if (!ok) return false;
+    if (!ReadMember(key, value, oModel)) return false;
   }
-  return CheckReferences(oModel) && CheckParentLoops(oModel);
+  return Finish(oModel);
+}
+
+bool Reader::IsListOfEntries(const std::string& iKey) {
+  return iKey == "types" || iKey == "dictTypes" || iKey == "environments" || iKey == "modelers";
+}
+
+void Reader::StartEntries(const std::string& iKey, ZEQModel& oModel) {
+  if (iKey == "types") {
+    oModel.types.clear();
+  } else if (iKey == "dictTypes") {
+    oModel.dictTypes.clear();
+  } else if (iKey == "environments") {
+    oModel.environments.clear();
+  } else if (iKey == "modelers") {
+    oModel.modelers.clear();
+  }
+}
+
+bool Reader::ReadEntry(const std::string& iKey, const Json& iValue, std::size_t iIndex,
+                       ZEQModel& oModel) {
+  std::string pointer = At(At("", iKey), iIndex);
+  if (iKey == "types") return AppendEntry(iValue, pointer, oModel.types, &Reader::ReadType);
+  if (iKey == "dictTypes") {
+    return AppendEntry(iValue, pointer, oModel.dictTypes, &Reader::ReadDictType);
+  }
+  if (iKey == "environments") {
+    return AppendEntry(iValue, pointer, oModel.environments, &Reader::ReadEnvironment);
+  }
+  if (iKey == "modelers") {
+    return AppendEntry(iValue, pointer, oModel.modelers, &Reader::ReadModeler);
+  }
+  return Unknown("", iKey);
+}
+
+bool Reader::ReadMember(const std::string& iKey, const Json& iValue, ZEQModel& oModel) {
+  std::string pointer = At("", iKey);
+  if (iKey == "connectedProvider") {
+    bool ok = ReadString(iValue, pointer, oModel.connectedProvider);
+    Refer(pointer, Kind::Provider, oModel.connectedProvider);
+    return ok;
+  }
+  if (iKey == "providers")
+    return ReadEntries(iValue, pointer, oModel.providers, &Reader::ReadProvider);
+  if (iKey == "visibilityDirectories") {
+    return ReadDirectories(iValue, pointer, oModel.visibilityDirectories);
+  }
+  if (iKey == "zorbel") return ReadBool(iValue, pointer, oModel.zorbel);
+  if (iKey == "newTyping") return ReadBool(iValue, pointer, oModel.newTyping);
+  if (iKey == "hasMetaDataService") return ReadBool(iValue, pointer, oModel.hasMetaDataService);
+  if (iKey == "hasDictionary") return ReadBool(iValue, pointer, oModel.hasDictionary);
+  if (iKey == "environments") {
+    return ReadEntries(iValue, pointer, oModel.environments, &Reader::ReadEnvironment);
+  }
+  if (iKey == "modelers")
+    return ReadEntries(iValue, pointer, oModel.modelers, &Reader::ReadModeler);
+  if (iKey == "types") return ReadEntries(iValue, pointer, oModel.types, &Reader::ReadType);
+  if (iKey == "dictTypes")
+    return ReadEntries(iValue, pointer, oModel.dictTypes, &Reader::ReadDictType);
+  if (iKey == "packages") return ReadStrings(iValue, pointer, oModel.packages);
+  if (iKey == "searchableTypes") {
+    return ReadOptionalReferences(iValue, pointer, Kind::DictType, oModel.searchableTypes);
+  }
+  return Unknown("", iKey);
 }
 
 bool Reader::ReadProvider(const Json& iValue, const std::string& iPointer,
@@ -718,6 +774,100 @@ std::string PlacedError(const std::string& iFile, const std::string& iText, cons
   return error;
 }
 
+// Raised out of the parser's callback to stop a streamed read at the first
+// thing it does not take: the whole-document read then runs instead and
+// reports the problem exactly as it always has.
+struct Abandon {};
+
+// Reads the model while the parser goes through the file, so that no
+// document of the whole file is ever built: each top-level member is read
+// as soon as it is complete, and each element of the large lists as soon as
+// that element is complete, then dropped. Only a file that the whole-document
+// read would accept is read to the end this way; anything else (a duplicate
+// top-level key, which that read takes in its own way, a value of the wrong
+// kind, any problem at all) abandons the stream.
+class StreamReader {
+ public:
+  StreamReader(Reader& ioReader, ZEQModel& oModel) : _Reader(ioReader), _Model(oModel) {}
+
+  bool operator()(int iDepth, Json::parse_event_t iEvent, Json& ioParsed) {
+    if (iDepth == 0) return AtTop(iEvent);
+    if (iDepth == 1) return InMember(iEvent, ioParsed);
+    if (iDepth == 2 && _InList) return InList(iEvent, ioParsed);
+    return true;
+  }
+
+ private:
+  using Event = Json::parse_event_t;
+
+  static bool Done() { return false; }  // the parser drops what it holds
+  [[noreturn]] static void Stop() { throw Abandon{}; }
+
+  bool AtTop(Event iEvent) {
+    if (iEvent == Event::object_start) return true;
+    if (iEvent == Event::object_end) return Done();
+    Stop();
+  }
+
+  bool InMember(Event iEvent, Json& ioParsed) {
+    switch (iEvent) {
+      case Event::key:
+        _Key = ioParsed.get<std::string>();
+        if (!_Keys.insert(_Key).second) Stop();
+        _InList = Reader::IsListOfEntries(_Key);
+        _Index = 0;
+        return true;
+      case Event::array_start:
+        if (_InList) _Reader.StartEntries(_Key, _Model);
+        return true;
+      case Event::object_start:
+        if (_InList) Stop();
+        return true;
+      case Event::array_end:
+        if (_InList) return Done();
+        break;
+      case Event::object_end:
+      case Event::value:
+        if (_InList) Stop();
+        break;
+    }
+    if (!_Reader.ReadMember(_Key, ioParsed, _Model)) Stop();
+    return Done();
+  }
+
+  bool InList(Event iEvent, Json& ioParsed) {
+    if (iEvent != Event::value && iEvent != Event::object_end && iEvent != Event::array_end) {
+      return true;
+    }
+    if (!_Reader.ReadEntry(_Key, ioParsed, _Index++, _Model)) Stop();
+    return Done();
+  }
+
+  Reader& _Reader;
+  ZEQModel& _Model;
+  std::string _Key;
+  std::unordered_set<std::string> _Keys;
+  bool _InList = false;
+  std::size_t _Index = 0;
+};
+
+// True with oModel filled when the stream holds a model that the
+// whole-document read accepts; false (oModel left as it was) otherwise.
+bool ReadStream(std::istream& iStream, const std::string& iFile, const std::string& iBaseDirectory,
+                ZEQModel& oModel) {
+  try {
+    Reader reader(iFile, iBaseDirectory);
+    ZEQModel model;
+    StreamReader stream(reader, model);
+    Json rest = Json::parse(iStream, std::ref(stream), true, true);  // nothing: all was dropped
+    if (!reader.Finish(model)) return false;
+    oModel = std::move(model);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 }  // namespace
 
 bool ZEQModelLoader::LoadText(const std::string& iText, const std::string& iBaseDirectory,
@@ -760,13 +910,20 @@ bool ZEQModelLoader::LoadFile(const std::string& iPath, ZEQModel& oModel, std::s
       oError = iPath + ": cannot open file: " + std::strerror(errno);
       return false;
     }
+    std::filesystem::path base = std::filesystem::absolute(iPath).parent_path();
+    // A file of any size is read as a stream. Only when that fails is the
+    // whole text read again, to report the problem with its place.
+    if (ReadStream(in, iPath, base.string(), oModel)) {
+      oError.clear();
+      return true;
+    }
+    in.clear();
     std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
+    if (in.seekg(0)) text << in.rdbuf();
+    if (!in || in.bad()) {
       oError = iPath + ": cannot read file";
       return false;
     }
-    std::filesystem::path base = std::filesystem::absolute(iPath).parent_path();
     return LoadText(text.str(), base.string(), iPath, oModel, oError);
   } catch (const std::exception& error) {
     oError = iPath + ": " + error.what();
