@@ -32,30 +32,48 @@ std::string TooLarge(const std::string& iPath) {
          " bytes, the most the tool reads";
 }
 
-}  // namespace
-
-bool InputFile::Read(const std::string& iPath, std::string& oText, std::string& oError) {
+// Opens iPath for reading when it is a regular file of bounded size, with
+// its size in oSize; -1 with oError set otherwise.
+int OpenChecked(const std::string& iPath, long long& oSize, std::string& oError) {
   // Non-blocking, so that opening a FIFO without a writer returns at once.
   Descriptor file{::open(iPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
   if (file.fd < 0) {
     oError = iPath + ": cannot open file: " + std::strerror(errno);
-    return false;
+    return -1;
   }
   struct stat info {};
   if (::fstat(file.fd, &info) != 0) {
     oError = iPath + ": cannot read file: " + std::strerror(errno);
-    return false;
+    return -1;
   }
   if (!S_ISREG(info.st_mode)) {
     oError = iPath + ": " + KindOf(info.st_mode) + ", not a regular file";
-    return false;
+    return -1;
   }
-  if (info.st_size > kMaxSize) {
+  if (info.st_size > InputFile::kMaxSize) {
     oError = TooLarge(iPath);
-    return false;
+    return -1;
   }
+  oSize = static_cast<long long>(info.st_size);
+  int fd = file.fd;
+  file.fd = -1;
+  return fd;
+}
+
+}  // namespace
+
+bool InputFile::Check(const std::string& iPath, std::string& oError) {
+  long long size = 0;
+  Descriptor file{OpenChecked(iPath, size, oError)};
+  return file.fd >= 0;
+}
+
+bool InputFile::Read(const std::string& iPath, std::string& oText, std::string& oError) {
+  long long size = 0;
+  Descriptor file{OpenChecked(iPath, size, oError)};
+  if (file.fd < 0) return false;
   oText.clear();
-  oText.reserve(static_cast<std::size_t>(info.st_size));
+  oText.reserve(static_cast<std::size_t>(size));
   char chunk[65536];
   for (;;) {
     ssize_t count = ::read(file.fd, chunk, sizeof(chunk));

@@ -17,6 +17,9 @@ class InputFile {
   // True with the file's bytes in oText; false with oError set to one line
   // that starts with iPath.
   static bool Read(const std::string& iPath, std::string& oText, std::string& oError);
+  // The same checks without reading: true when iPath is a regular file that
+  // Read would take (for a reader that goes through the file itself).
+  static bool Check(const std::string& iPath, std::string& oError);
 };
 
 }  // namespace zeqimm

@@ -71,29 +71,47 @@ bool ModelSource::Load(const std::string& iPath, std::string& oError) {
   std::uintmax_t size = fs::file_size(path, sizeError);
   Progress progress("reading " + fs::path(path).filename().string(), 0,
                     !sizeError && size > kLongToRead);
-  std::string text;
-  if (!InputFile::Read(path, text, oError)) return false;
+  // Read as a stream: the model is built while the file is read, without
+  // the whole text or a document of it in memory.
+  if (!InputFile::Check(path, oError)) return false;
+  ZEQModel model;
+  if (!ZEQModelLoader::LoadFile(path, model, oError)) return false;
+  if (!Install(std::move(model), oError)) {
+    oError = path + ": " + oError;
+    return false;
+  }
   std::error_code error;
   fs::path absolute = fs::absolute(path, error);
   if (error) absolute = path;
-  ZEQModel model;
-  if (!ZEQModelLoader::LoadText(text, absolute.parent_path().string(), path, model, oError)) {
-    return false;
-  }
-  text = std::string();  // the text is not needed beside the model
   _Path = absolute.lexically_normal().string();
   _Directory = absolute.lexically_normal().parent_path().string();
-  _Model = model;
-  ZEQStandIn::Install(std::move(model));
   return true;
 }
 
 void ModelSource::LoadEmpty() {
-  _Model = ZEQModel();
+  std::string error;
+  Install(ZEQModel(), error);
   _Path.clear();
-  std::error_code error;
-  _Directory = fs::current_path(error).string();
-  ZEQStandIn::Install(ZEQModel());
+  std::error_code current;
+  _Directory = fs::current_path(current).string();
+}
+
+bool ModelSource::Install(ZEQModel iModel, std::string& oError) {
+  std::shared_ptr<const ZEQModel> before = ZEQStandIn::Current();
+  ZEQStandIn::Install(std::move(iModel));
+  std::shared_ptr<const ZEQModel> after = ZEQStandIn::Current();
+  // The stand-in keeps the model in force when it cannot take a new one.
+  if (after == nullptr || after == before) {
+    oError = "out of memory";
+    return false;
+  }
+  _Model = std::move(after);
+  return true;
+}
+
+const ZEQModel& ModelSource::Model() const {
+  static const ZEQModel kEmpty;
+  return _Model ? *_Model : kEmpty;
 }
 
 std::vector<std::string> ModelSource::VisibilityDirectories() const {
@@ -105,8 +123,8 @@ std::vector<std::string> ModelSource::VisibilityDirectories() const {
       }
     }
   };
-  add(_Model.visibilityDirectories);
-  for (const ZEQModelProvider& provider : _Model.providers) add(provider.visibilityDirectories);
+  add(Model().visibilityDirectories);
+  for (const ZEQModelProvider& provider : Model().providers) add(provider.visibilityDirectories);
   return directories;
 }
 
@@ -143,9 +161,15 @@ bool ModelSource::ReplaceVisibilityDirectories(const std::vector<std::string>& i
         directory = replacements[static_cast<std::size_t>(at - current.begin())];
     }
   };
-  replace(_Model.visibilityDirectories);
-  for (ZEQModelProvider& provider : _Model.providers) replace(provider.visibilityDirectories);
-  ZEQStandIn::Install(_Model);
+  // The installed model is shared with objects handed out from it, so the
+  // changed one is a copy, installed in its place.
+  ZEQModel changed = Model();
+  replace(changed.visibilityDirectories);
+  for (ZEQModelProvider& provider : changed.providers) replace(provider.visibilityDirectories);
+  if (!Install(std::move(changed), oError)) {
+    oError = "--catalogs: " + oError;
+    return false;
+  }
   return true;
 }
 

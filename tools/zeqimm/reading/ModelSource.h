@@ -1,11 +1,13 @@
 // ModelSource finds, loads and installs the repository model that a command
-// works on: the file given with --model, or else the bundled sample. It keeps
-// the loaded ZEQModel for the commands that read it directly (catalog checks,
-// type lookup) and shows paths relative to the model's folder, so that the
-// output does not depend on where the repository sits.
+// works on: the file given with --model, or else the bundled sample. The
+// model is moved into the stand-in, never copied; ModelSource shares that one
+// copy for the commands that read it directly (catalog checks, type lookup)
+// and shows paths relative to the model's folder, so that the output does not
+// depend on where the repository sits.
 #ifndef ZEQIMM_TOOL_MODEL_SOURCE_H
 #define ZEQIMM_TOOL_MODEL_SOURCE_H
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,7 +35,8 @@ class ModelSource {
   // The distinct visibility directories of the model, top-level first.
   std::vector<std::string> VisibilityDirectories() const;
 
-  const ZEQModel& Model() const { return _Model; }
+  // The model loaded last (an empty one before any load).
+  const ZEQModel& Model() const;
   const std::string& Path() const { return _Path; }
   const std::string& Directory() const { return _Directory; }
 
@@ -44,7 +47,10 @@ class ModelSource {
   std::string DisplayMessage(std::string iText) const;
 
  private:
-  ZEQModel _Model;
+  // Installs iModel, moved into the stand-in, and keeps a share of it.
+  bool Install(ZEQModel iModel, std::string& oError);
+
+  std::shared_ptr<const ZEQModel> _Model;
   std::string _Path;
   std::string _Directory;
 };
