@@ -3,6 +3,8 @@
 #include <ostream>
 #include <string>
 
+#include "output/JsonStream.h"
+
 namespace zeqimm {
 
 nlohmann::ordered_json JsonDocument::Begin(std::string_view iCommand,
@@ -12,6 +14,14 @@ nlohmann::ordered_json JsonDocument::Begin(std::string_view iCommand,
   document["formatVersion"] = kFormatVersion;
   document["settings"] = std::move(iSettings);
   return document;
+}
+
+void JsonDocument::Open(JsonStream& ioOut, std::string_view iCommand,
+                        const nlohmann::ordered_json& iSettings) {
+  ioOut.BeginObject();
+  ioOut.Key("format").String("zeqimm-" + std::string(iCommand));
+  ioOut.Key("formatVersion").Int(kFormatVersion);
+  ioOut.Key("settings").Value(iSettings);
 }
 
 bool JsonDocument::Write(std::ostream& ioStream, const nlohmann::ordered_json& iDocument) {

@@ -1,6 +1,7 @@
 #include "reading/JsonReports.h"
 
 #include "output/JsonDocument.h"
+#include "output/JsonStream.h"
 #include "output/Warnings.h"
 #include "reading/CatalogCheck.h"
 #include "reading/MetadataTree.h"
@@ -16,33 +17,38 @@ using Json = nlohmann::ordered_json;
 
 Json TextOrNull(const std::string& iText) { return iText.empty() ? Json() : Json(iText); }
 
-Json AttributesJson(const std::vector<TreeAttribute>& iAttributes) {
-  Json list = Json::array();
+void AttributesJson(JsonStream& ioOut, const std::vector<TreeAttribute>& iAttributes) {
+  ioOut.BeginArray();
   for (const TreeAttribute& attribute : iAttributes) {
-    list.push_back({{"name", attribute.name}, {"nls", attribute.nls}});
+    ioOut.BeginObject();
+    ioOut.Key("name").String(attribute.name);
+    ioOut.Key("nls").String(attribute.nls);
+    ioOut.EndObject();
   }
-  return list;
+  ioOut.EndArray();
 }
 
-Json ExtensionJson(const TreeExtension& iExtension) {
-  return {{"name", iExtension.name},
-          {"nls", iExtension.nls},
-          {"query", iExtension.query},
-          {"filter", iExtension.filter},
-          {"attributes", AttributesJson(iExtension.attributes)}};
+void ExtensionJson(JsonStream& ioOut, const TreeExtension& iExtension) {
+  ioOut.BeginObject();
+  ioOut.Key("name").String(iExtension.name);
+  ioOut.Key("nls").String(iExtension.nls);
+  ioOut.Key("query").Bool(iExtension.query);
+  ioOut.Key("filter").Bool(iExtension.filter);
+  AttributesJson(ioOut.Key("attributes"), iExtension.attributes);
+  ioOut.EndObject();
 }
 
-Json TypeJson(const TreeType& iType) {
-  Json extensions = Json::array();
-  for (const TreeExtension& extension : iType.extensions) {
-    extensions.push_back(ExtensionJson(extension));
-  }
-  return {{"name", iType.name},
-          {"nls", iType.nls},
-          {"query", iType.query},
-          {"filter", iType.filter},
-          {"attributes", AttributesJson(iType.attributes)},
-          {"extensions", extensions}};
+void TypeJson(JsonStream& ioOut, const TreeType& iType) {
+  ioOut.BeginObject();
+  ioOut.Key("name").String(iType.name);
+  ioOut.Key("nls").String(iType.nls);
+  ioOut.Key("query").Bool(iType.query);
+  ioOut.Key("filter").Bool(iType.filter);
+  AttributesJson(ioOut.Key("attributes"), iType.attributes);
+  ioOut.Key("extensions").BeginArray();
+  for (const TreeExtension& extension : iType.extensions) ExtensionJson(ioOut, extension);
+  ioOut.EndArray();
+  ioOut.EndObject();
 }
 
 Json DecidedJson(const TypeExplanation& iExplanation) {
@@ -115,28 +121,30 @@ Json JsonReports::Settings(const std::string& iModelPath, const ScreenSettings& 
   return settings;
 }
 
-Json JsonReports::Browse(const std::string& iModelPath, const ScreenSettings& iSettings,
-                         const std::string& iEnvironment, const MetadataTree& iTree) {
+void JsonReports::Browse(JsonStream& ioOut, const std::string& iModelPath,
+                         const ScreenSettings& iSettings, const std::string& iEnvironment,
+                         const MetadataTree& iTree) {
   Json settings = Settings(iModelPath, iSettings);
   settings["environment"] = TextOrNull(iEnvironment);
-  Json document = JsonDocument::Begin("browse", std::move(settings));
-  Json listings = Json::array();
-  if (iTree.queryListing) listings.push_back("query");
-  listings.push_back("filter");
-  document["listings"] = listings;
-  document["environmentCount"] = iTree.environmentCount;
-  Json environments = Json::array();
+  JsonDocument::Open(ioOut, "browse", settings);
+  ioOut.Key("listings").BeginArray();
+  if (iTree.queryListing) ioOut.String("query");
+  ioOut.String("filter").EndArray();
+  ioOut.Key("environmentCount").Int(iTree.environmentCount);
+  ioOut.Key("environments").BeginArray();
   for (const TreeEnvironment& environment : iTree.environments) {
-    Json types = Json::array();
-    for (const TreeType& type : environment.types) types.push_back(TypeJson(type));
-    environments.push_back({{"name", environment.name},
-                            {"nls", environment.nls},
-                            {"selected", environment.selected},
-                            {"types", types}});
+    ioOut.BeginObject();
+    ioOut.Key("name").String(environment.name);
+    ioOut.Key("nls").String(environment.nls);
+    ioOut.Key("selected").Bool(environment.selected);
+    ioOut.Key("types").BeginArray();
+    for (const TreeType& type : environment.types) TypeJson(ioOut, type);
+    ioOut.EndArray();
+    ioOut.EndObject();
   }
-  document["environments"] = environments;
-  document["warnings"] = WarningsJson();
-  return document;
+  ioOut.EndArray();
+  ioOut.Key("warnings").Value(WarningsJson());
+  ioOut.EndObject();
 }
 
 Json JsonReports::Explain(const std::string& iModelPath, const ScreenSettings& iSettings,

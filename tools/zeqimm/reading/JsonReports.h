@@ -2,8 +2,9 @@
 // read, so that every program that shows these results (the commands'
 // --json, the web page, diff) gives the same fields. Every document opens
 // with the envelope of JsonDocument; the fields are described by the schemas
-// in docs/schemas/. Pure functions: the documents are values, nothing is
-// written here.
+// in docs/schemas/. Pure functions: the documents are values, except
+// browse's, which can be as large as the model and is written through a
+// JsonStream as it is built.
 #ifndef ZEQIMM_TOOL_JSON_REPORTS_H
 #define ZEQIMM_TOOL_JSON_REPORTS_H
 
@@ -13,6 +14,7 @@
 
 namespace zeqimm {
 
+class JsonStream;
 class ScreenSettings;
 class TreeComparison;
 struct CatalogCheckResult;
@@ -38,10 +40,11 @@ class JsonReports {
   static nlohmann::ordered_json Settings(const std::string& iModelPath,
                                          const ScreenSettings& iSettings);
 
-  // `browse`: iEnvironment is the --environment filter ("" : all).
-  static nlohmann::ordered_json Browse(const std::string& iModelPath,
-                                       const ScreenSettings& iSettings,
-                                       const std::string& iEnvironment, const MetadataTree& iTree);
+  // `browse`, written on ioOut: iEnvironment is the --environment filter
+  // ("" : all).
+  static void Browse(JsonStream& ioOut, const std::string& iModelPath,
+                     const ScreenSettings& iSettings, const std::string& iEnvironment,
+                     const MetadataTree& iTree);
 
   // `explain`: one entry per type, in the order checked.
   static nlohmann::ordered_json Explain(const std::string& iModelPath,

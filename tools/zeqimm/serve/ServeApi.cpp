@@ -9,6 +9,7 @@
 #include <set>
 
 #include "ZEQStandIn.h"
+#include "output/JsonStream.h"
 #include "output/Text.h"
 #include "output/Warnings.h"
 #include "reading/JsonReports.h"
@@ -360,7 +361,9 @@ ApiResponse ServeApi::Tree(const ApiParams& iParams) {
     // The typing mode is the platform's, not a screen's: back to the model's.
     ZEQStandIn::SetZorbelActivated(_Model.Model().zorbel);
     if (!resolved || !read) return Error(400, error);
-    ApiResponse answer{200, Dump(JsonReports::Browse(_ModelArgument, settings, environment, tree))};
+    JsonStream body(-1);
+    JsonReports::Browse(body, _ModelArgument, settings, environment, tree);
+    ApiResponse answer{200, body.Text()};
     Warnings::Clear();
     return answer;
   });
