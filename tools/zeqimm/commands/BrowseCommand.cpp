@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "output/Console.h"
-#include "output/JsonDocument.h"
+#include "output/JsonStream.h"
 #include "output/Text.h"
 #include "output/ToolError.h"
 #include "output/Warnings.h"
@@ -19,60 +19,116 @@ namespace {
 
 using Style = Console::Style;
 
-std::string Offer(const Console& iConsole, bool iBothListings, bool iQuery, bool iFilter) {
-  if (!iBothListings) return iConsole.Paint(Style::Offered, "[filter]");
-  if (iQuery && iFilter) return iConsole.Paint(Style::Offered, "[query, filter]");
-  if (iQuery) return iConsole.Paint(Style::Offered, "[query only]");
-  return iConsole.Paint(Style::Offered, "[filter only]");
-}
-
-std::string Label(const Console& iConsole, const std::string& iKind, const std::string& iName,
-                  const std::string& iNLS) {
-  std::string text = iKind.empty() ? "" : iConsole.Paint(Style::Faint, iKind) + " ";
-  text += iConsole.Paint(Style::Name, iName);
-  text += "  " + iConsole.Paint(Style::Display, Quote(iNLS));
-  return text;
-}
-
-// Prints one level of the tree: iPrefix is what the levels above draw.
+// Prints the tree: iPrefix is what the levels above draw. Lines are built in
+// one buffer, written in large blocks (a tree can have millions of lines).
 class TreePrinter {
  public:
   TreePrinter(const Console& iConsole, bool iBothListings)
       : _Console(iConsole), _BothListings(iBothListings) {}
+  ~TreePrinter() { Flush(); }
+  TreePrinter(const TreePrinter&) = delete;
+  TreePrinter& operator=(const TreePrinter&) = delete;
 
-  void Line(const std::string& iPrefix, bool iLast, const std::string& iText) const {
-    std::cout << iPrefix << (iLast ? "└── " : "├── ") << iText << '\n';
+  // One line of iText in iStyle, outside the tree.
+  void Plain(Style iStyle, std::string_view iText) {
+    _Console.PaintTo(_Out, iStyle, iText);
+    EndLine();
   }
+
+  void Heading(const TreeEnvironment& iEnvironment) {
+    _Out += '\n';
+    _Console.PaintTo(_Out, Style::Heading, iEnvironment.name);
+    _Out += "  ";
+    _Console.PaintTo(_Out, Style::Display, Quote(iEnvironment.nls));
+    EndLine();
+  }
+
+  void Note(const std::string& iText) {
+    Start("", true);
+    _Console.PaintTo(_Out, Style::Hidden, iText);
+    EndLine();
+  }
+
+  void Type(const TreeType& iType, bool iLast) {
+    Start("", iLast);
+    Label("", iType.name, iType.nls);
+    _Out += "  ";
+    Offer(iType.query, iType.filter);
+    EndLine();
+    std::string below = Below("", iLast);
+    Attributes(below, iType.attributes, !iType.extensions.empty());
+    Extensions(below, iType);
+  }
+
+  void Flush() {
+    std::cout.write(_Out.data(), static_cast<std::streamsize>(_Out.size()));
+    _Out.clear();
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 1 << 16;
+
   static std::string Below(const std::string& iPrefix, bool iLast) {
     return iPrefix + (iLast ? "    " : "│   ");
   }
 
+  void Start(const std::string& iPrefix, bool iLast) {
+    _Out += iPrefix;
+    _Out += iLast ? "└── " : "├── ";
+  }
+
+  void EndLine() {
+    _Out += '\n';
+    if (_Out.size() >= kBlock) Flush();
+  }
+
+  void Label(std::string_view iKind, const std::string& iName, const std::string& iNLS) {
+    if (!iKind.empty()) {
+      _Console.PaintTo(_Out, Style::Faint, iKind);
+      _Out += ' ';
+    }
+    _Console.PaintTo(_Out, Style::Name, iName);
+    _Out += "  ";
+    _Console.PaintTo(_Out, Style::Display, Quote(iNLS));
+  }
+
+  void Offer(bool iQuery, bool iFilter) {
+    std::string_view text = !_BothListings      ? "[filter]"
+                            : iQuery && iFilter ? "[query, filter]"
+                            : iQuery            ? "[query only]"
+                                                : "[filter only]";
+    _Console.PaintTo(_Out, Style::Offered, text);
+  }
+
   void Attributes(const std::string& iPrefix, const std::vector<TreeAttribute>& iAttributes,
-                  bool iMoreFollow) const {
+                  bool iMoreFollow) {
     for (std::size_t i = 0; i < iAttributes.size(); ++i) {
-      bool last = i + 1 == iAttributes.size() && !iMoreFollow;
-      Line(iPrefix, last, Label(_Console, "attribute", iAttributes[i].name, iAttributes[i].nls));
+      Start(iPrefix, i + 1 == iAttributes.size() && !iMoreFollow);
+      Label("attribute", iAttributes[i].name, iAttributes[i].nls);
+      EndLine();
     }
   }
 
   // An extension is marked when fewer listings offer it than its type.
-  void Extensions(const std::string& iPrefix, const TreeType& iType) const {
+  void Extensions(const std::string& iPrefix, const TreeType& iType) {
     const std::vector<TreeExtension>& extensions = iType.extensions;
     for (std::size_t i = 0; i < extensions.size(); ++i) {
       const TreeExtension& extension = extensions[i];
       bool last = i + 1 == extensions.size();
-      std::string text = Label(_Console, "extension", extension.name, extension.nls);
+      Start(iPrefix, last);
+      Label("extension", extension.name, extension.nls);
       if (extension.query != iType.query || extension.filter != iType.filter) {
-        text += "  " + Offer(_Console, _BothListings, extension.query, extension.filter);
+        _Out += "  ";
+        Offer(extension.query, extension.filter);
       }
-      Line(iPrefix, last, text);
+      EndLine();
       Attributes(Below(iPrefix, last), extension.attributes, false);
     }
   }
 
- private:
   const Console& _Console;
   bool _BothListings;
+  std::string _Out;
 };
 
 }  // namespace
@@ -107,7 +163,9 @@ int BrowseCommand::Run() {
   warnings.Report();
   // A failed write is reported once, by the command line, when the tool ends.
   if (_Json) {
-    JsonDocument::Write(std::cout, JsonReports::Browse(_ModelPath, _Settings, _Environment, tree));
+    JsonStream out(2, &std::cout);
+    JsonReports::Browse(out, _ModelPath, _Settings, _Environment, tree);
+    out.Finish();
   } else {
     PrintText(tree);
   }
@@ -118,39 +176,27 @@ int BrowseCommand::Run() {
 void BrowseCommand::PrintText(const MetadataTree& iTree) const {
   Console console;
   TreePrinter printer(console, iTree.queryListing);
-  std::cout << console.Paint(Style::Faint, "Settings: " + _Settings.Describe()) << '\n';
-  std::cout << console.Paint(Style::Faint,
-                             iTree.queryListing
-                                 ? "Listings: query (root \"BROWSE\") and filter (root \"FILTER\")"
-                                 : "Listing: filter (root \"FILTER\")")
-            << '\n';
+  printer.Plain(Style::Faint, "Settings: " + _Settings.Describe());
+  printer.Plain(Style::Faint, iTree.queryListing
+                                  ? "Listings: query (root \"BROWSE\") and filter (root \"FILTER\")"
+                                  : "Listing: filter (root \"FILTER\")");
   if (iTree.environments.empty()) {
-    std::cout << console.Paint(Style::Hidden, "No environment (GetEnvironmentsCount: " +
-                                                  std::to_string(iTree.environmentCount) + ")")
-              << '\n';
+    printer.Plain(Style::Hidden, "No environment (GetEnvironmentsCount: " +
+                                     std::to_string(iTree.environmentCount) + ")");
     return;
   }
   for (const TreeEnvironment& environment : iTree.environments) {
-    std::cout << '\n'
-              << console.Paint(Style::Heading, environment.name) << "  "
-              << console.Paint(Style::Display, Quote(environment.nls)) << '\n';
+    printer.Heading(environment);
     if (!environment.selected) {
-      printer.Line("", true, console.Paint(Style::Hidden, "(the environment cannot be selected)"));
+      printer.Note("(the environment cannot be selected)");
       continue;
     }
     if (environment.types.empty()) {
-      printer.Line("", true, console.Paint(Style::Hidden, "(no type offered)"));
+      printer.Note("(no type offered)");
       continue;
     }
     for (std::size_t t = 0; t < environment.types.size(); ++t) {
-      const TreeType& type = environment.types[t];
-      bool last = t + 1 == environment.types.size();
-      printer.Line("", last,
-                   Label(console, "", type.name, type.nls) + "  " +
-                       Offer(console, iTree.queryListing, type.query, type.filter));
-      std::string below = TreePrinter::Below("", last);
-      printer.Attributes(below, type.attributes, !type.extensions.empty());
-      printer.Extensions(below, type);
+      printer.Type(environment.types[t], t + 1 == environment.types.size());
     }
   }
 }

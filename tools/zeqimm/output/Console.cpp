@@ -33,33 +33,45 @@ bool Console::Decide(Choice iChoice, bool iTerminal, const char* iNoColor, const
   return iTerm == nullptr || std::strcmp(iTerm, "dumb") != 0;
 }
 
-std::string Console::Paint(Style iStyle, std::string_view iText) const {
-  if (!_Coloured) return std::string(iText);
-  const char* code = "";
+namespace {
+
+const char* Code(Console::Style iStyle) {
+  using Style = Console::Style;
   switch (iStyle) {
     case Style::Heading:
-      code = "\033[1m";
-      break;
+      return "\033[1m";
     case Style::Name:
-      code = "\033[36m";
-      break;
+      return "\033[36m";
     case Style::Display:
-      code = "\033[33m";
-      break;
+      return "\033[33m";
     case Style::Offered:
-      code = "\033[32m";
-      break;
+      return "\033[32m";
     case Style::Hidden:
-      code = "\033[31m";
-      break;
+      return "\033[31m";
     case Style::Faint:
-      code = "\033[2m";
-      break;
+      return "\033[2m";
     case Style::Problem:
-      code = "\033[1;31m";
-      break;
+      return "\033[1;31m";
   }
-  return std::string(code) + std::string(iText) + "\033[0m";
+  return "";
+}
+
+}  // namespace
+
+std::string Console::Paint(Style iStyle, std::string_view iText) const {
+  std::string out;
+  PaintTo(out, iStyle, iText);
+  return out;
+}
+
+void Console::PaintTo(std::string& ioOut, Style iStyle, std::string_view iText) const {
+  if (!_Coloured) {
+    ioOut += iText;
+    return;
+  }
+  ioOut += Code(iStyle);
+  ioOut += iText;
+  ioOut += "\033[0m";
 }
 
 }  // namespace zeqimm

@@ -29,6 +29,8 @@ class Console {
 
   bool Coloured() const { return _Coloured; }
   std::string Paint(Style iStyle, std::string_view iText) const;
+  // The same, appended to ioOut (long outputs build their lines in place).
+  void PaintTo(std::string& ioOut, Style iStyle, std::string_view iText) const;
 
  private:
   bool _Coloured;
