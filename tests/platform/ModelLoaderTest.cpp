@@ -177,6 +177,55 @@ TEST(ModelLoaderTest, StreamedFilesReadAsTheWholeText) {
   }
 }
 
+// The streamed read checks definitions and references on the finished
+// model: each place that refers to an entry, and each kind of entry defined
+// twice, must be refused as the whole text refuses it.
+TEST(ModelLoaderTest, StreamedFilesRefuseEveryUndefinedReferenceAndDuplicate) {
+  const std::string defined =
+      R"("providers": [{"name": "P"}], "modelers": [{"id": "M"}], "types": [{"id": "T"}],
+         "dictTypes": [{"name": "D"}])";
+  const std::vector<std::string> faults = {
+      R"("environments": [{"id": "E", "usableModelers": ["M", "X"]}])",
+      R"("environments": [{"id": "E", "usableTypes": [{"modeler": "M", "core": "C", "types": ["X"]}]}])",
+      R"("environments": [{"id": "E", "usableExtensions": {"T": ["T", "X"]}}])",
+      R"("environments": [{"id": "E", "usableExtensions": {"X": []}}])",
+      R"("environments": [{"id": "E", "provider": "X"}])",
+      R"("connectedProvider": "X")",
+      R"("searchableTypes": ["D", "X"])",
+      R"("modelers": [{"id": "M"}, {"id": "N", "types": ["T", "X"]}])",
+      R"("types": [{"id": "U", "extensions": ["X"]}])",
+      R"("types": [{"id": "U", "autoDeploymentExtensions": ["X"]}])",
+      R"("types": [{"id": "U", "allExtensions": ["X"]}])",
+      R"("types": [{"id": "U", "dictType": "X"}])",
+      R"("dictTypes": [{"name": "F", "parent": "X"}])",
+      R"("dictTypes": [{"name": "F", "plmType": "X"}])",
+      R"("dictTypes": [{"name": "F", "secondaryPlmType": "X"}])",
+      R"("dictTypes": [{"name": "F", "related": ["X"]}])",
+      R"("dictTypes": [{"name": "F", "collected": ["X"]}])",
+      R"("dictTypes": [{"name": "F", "custoSubTypes": ["X"]}])",
+      R"("dictTypes": [{"name": "F", "secondaryTypes": ["X"]}])",
+      R"("dictTypes": [{"name": "F", "autoDeploymentTypes": ["X"]}])",
+      R"("providers": [{"name": "P"}, {"name": "P"}])",
+      R"("modelers": [{"id": "M"}, {"id": "M"}])",
+      R"("dictTypes": [{"name": "D"}, {"name": "D"}])",
+      R"("dictTypes": [{"name": "F", "parent": "G"}, {"name": "G", "parent": "F"}])",
+  };
+  zeqtest::TempDir dir;
+  const std::string path = dir.Path() + "/m.json";
+  for (const std::string& fault : faults) {
+    SCOPED_TRACE(fault);
+    // The faulty member after the sound ones, and alone (where the sound
+    // ones would repeat its key).
+    std::string key = fault.substr(0, fault.find(':'));
+    bool repeats = defined.find(key) != std::string::npos;
+    zeqtest::WriteFile(path, "{" + (repeats ? std::string() : defined + ", ") + fault + "}");
+    ExpectReadAlike(path);
+    ZEQModel model;
+    std::string error;
+    EXPECT_FALSE(ZEQModelLoader::LoadFile(path, model, error));
+  }
+}
+
 TEST(ModelLoaderTest, ExampleAndGeneratedModelsStreamToTheSameModel) {
   std::vector<std::string> paths = {zeqtest::ModelPath("small.json"),
                                     zeqtest::ModelPath("situations.json")};

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -103,6 +104,13 @@ class Reader {
   Reader(const std::string& iFile, const std::string& iBaseDirectory)
       : _File(iFile), _BaseDirectory(iBaseDirectory) {}
 
+  // A streamed read only needs to know whether the model is sound: any
+  // problem sends it back to the whole text, which finds the first one and
+  // its place. So it keeps no place of each definition and reference while
+  // it reads (on a large model, more than the model itself), and checks the
+  // finished model instead.
+  void ForStream() { _Streamed = true; }
+
   bool ReadModel(const Json& iRoot, ZEQModel& oModel);
   // The same reading, one top-level member at a time, for a file read as a
   // stream: ReadMember for each member in the file's order, except the large
@@ -112,8 +120,9 @@ class Reader {
   static bool IsListOfEntries(const std::string& iKey);
   void StartEntries(const std::string& iKey, ZEQModel& oModel);
   bool ReadEntry(const std::string& iKey, const Json& iValue, std::size_t iIndex, ZEQModel& oModel);
-  bool Finish(const ZEQModel& oModel) {
-    return CheckReferences(oModel) && CheckParentLoops(oModel);
+  bool Finish(const ZEQModel& iModel) {
+    return (_Streamed ? CheckDefinitions(iModel) : CheckReferences(iModel)) &&
+           CheckParentLoops(iModel);
   }
   // The first problem: where it is (a JSON pointer; at a member's key or
   // its value) and what, without the file's name.
@@ -163,7 +172,7 @@ class Reader {
   bool ReadSortNames(const Json& iValue, const std::string& iPointer,
                      std::vector<std::string>& oNames);
   void Refer(const std::string& iPointer, Kind iKind, const std::string& iName) {
-    if (!iName.empty()) _References.push_back({iPointer, iKind, iName});
+    if (!_Streamed && !iName.empty()) _References.push_back({iPointer, iKind, iName});
   }
   bool ReadDirectories(const Json& iValue, const std::string& iPointer,
                        std::vector<std::string>& oDirectories);
@@ -201,6 +210,9 @@ class Reader {
   bool ReadDictType(const Json& iValue, const std::string& iPointer, ZEQModelDictType& oType);
 
   bool CheckReferences(const ZEQModel& iModel);
+  // Every name defined once and every reference to a defined name, without
+  // saying where (for a streamed read).
+  static bool CheckDefinitions(const ZEQModel& iModel);
   bool CheckParentLoops(const ZEQModel& iModel);
 
   std::string _File;
@@ -213,6 +225,7 @@ class Reader {
       _Defined;                                                   // kind -> name -> pointer
   std::unordered_map<std::string, std::string> _EnvironmentKeys;  // id+provider -> pointer
   std::unordered_map<std::string, std::string> _DictTypePointers;
+  bool _Streamed = false;
 };
 
 bool Reader::ReadInt(const Json& iValue, const std::string& iPointer, int& oNumber) {
@@ -273,6 +286,7 @@ bool Reader::ReadDirectories(const Json& iValue, const std::string& iPointer,
 }
 
 bool Reader::Define(Kind iKind, const std::string& iName, const std::string& iPointer) {
+  if (_Streamed) return true;
   auto [slot, added] = _Defined[static_cast<int>(iKind)].try_emplace(iName, iPointer);
   if (added) return true;
   return Fail(iPointer, std::string("duplicate ") + KindText(iKind) + " " + Quoted(iName) +
@@ -632,7 +646,9 @@ bool Reader::ReadDictType(const Json& iValue, const std::string& iPointer,
     }
     if (!ok) return false;
   }
-  if (!oType.parent.empty()) _DictTypePointers.try_emplace(oType.name, At(iPointer, "parent"));
+  if (!_Streamed && !oType.parent.empty()) {
+    _DictTypePointers.try_emplace(oType.name, At(iPointer, "parent"));
+  }
   return true;
 }
 
@@ -647,26 +663,95 @@ bool Reader::CheckReferences(const ZEQModel&) {
   return true;
 }
 
+bool Reader::CheckDefinitions(const ZEQModel& iModel) {
+  using Names = std::unordered_set<std::string_view>;
+  Names types, dictTypes, providers, modelers;
+  auto define = [](Names& ioNames, const std::string& iName) {
+    return ioNames.insert(iName).second;
+  };
+  types.reserve(iModel.types.size());
+  for (const ZEQModelType& type : iModel.types) {
+    if (!define(types, type.id)) return false;
+  }
+  dictTypes.reserve(iModel.dictTypes.size());
+  for (const ZEQModelDictType& type : iModel.dictTypes) {
+    if (!define(dictTypes, type.name)) return false;
+  }
+  for (const ZEQModelProvider& provider : iModel.providers) {
+    if (!define(providers, provider.name)) return false;
+  }
+  for (const ZEQModelModeler& modeler : iModel.modelers) {
+    if (!define(modelers, modeler.id)) return false;
+  }
+  // "" stands for a null entry, which refers to nothing.
+  auto known = [](const Names& iNames, const std::string& iName) {
+    return iName.empty() || iNames.count(iName) != 0;
+  };
+  auto allKnown = [&known](const Names& iNames, const std::vector<std::string>& iList) {
+    return std::all_of(iList.begin(), iList.end(),
+                       [&](const std::string& iName) { return known(iNames, iName); });
+  };
+  if (!known(providers, iModel.connectedProvider)) return false;
+  if (iModel.searchableTypes && !allKnown(dictTypes, *iModel.searchableTypes)) return false;
+  for (const ZEQModelEnvironment& environment : iModel.environments) {
+    if (!known(providers, environment.provider) ||
+        !allKnown(modelers, environment.usableModelers)) {
+      return false;
+    }
+    for (const auto& [key, list] : environment.usableTypes) {
+      if (!known(modelers, key.first) || !allKnown(types, list)) return false;
+    }
+    for (const auto& [type, list] : environment.usableExtensions) {
+      if (!known(types, type) || !allKnown(types, list)) return false;
+    }
+  }
+  for (const ZEQModelModeler& modeler : iModel.modelers) {
+    if (!allKnown(types, modeler.types)) return false;
+  }
+  for (const ZEQModelType& type : iModel.types) {
+    if ((type.allExtensions && !allKnown(types, *type.allExtensions)) ||
+        !allKnown(types, type.extensions) || !allKnown(types, type.autoDeploymentExtensions) ||
+        !known(dictTypes, type.dictType)) {
+      return false;
+    }
+  }
+  for (const ZEQModelDictType& type : iModel.dictTypes) {
+    if (!known(dictTypes, type.parent) || !known(types, type.plmType) ||
+        !known(types, type.secondaryPlmType) || !allKnown(dictTypes, type.related) ||
+        !allKnown(dictTypes, type.collected) || !allKnown(dictTypes, type.custoSubTypes) ||
+        !allKnown(dictTypes, type.secondaryTypes) ||
+        !allKnown(dictTypes, type.autoDeploymentTypes)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // A parent chain that loops would make every walk up the hierarchy endless.
+// Names are unique by now, so a position stands for a name.
 bool Reader::CheckParentLoops(const ZEQModel& iModel) {
-  std::unordered_map<std::string, const ZEQModelDictType*> byName;
-  for (const ZEQModelDictType& type : iModel.dictTypes) byName.emplace(type.name, &type);
+  const std::vector<ZEQModelDictType>& types = iModel.dictTypes;
+  constexpr std::size_t kTop = static_cast<std::size_t>(-1);
+  std::unordered_map<std::string_view, std::size_t> byName;
+  byName.reserve(types.size());
+  for (std::size_t i = 0; i < types.size(); ++i) byName.emplace(types[i].name, i);
   // 0: not seen, 1: on the current walk, 2: known to reach the top.
-  std::unordered_map<std::string, int> state;
-  for (const ZEQModelDictType& start : iModel.dictTypes) {
-    std::vector<std::string> walk;
-    const ZEQModelDictType* type = &start;
-    while (type != nullptr && state[type->name] == 0) {
-      state[type->name] = 1;
-      walk.push_back(type->name);
-      auto parent = byName.find(type->parent);
-      type = parent == byName.end() ? nullptr : parent->second;
+  std::vector<unsigned char> state(types.size(), 0);
+  std::vector<std::size_t> walk;
+  for (std::size_t start = 0; start < types.size(); ++start) {
+    walk.clear();
+    std::size_t at = start;
+    while (at != kTop && state[at] == 0) {
+      state[at] = 1;
+      walk.push_back(at);
+      auto parent = byName.find(types[at].parent);
+      at = parent == byName.end() ? kTop : parent->second;
     }
-    if (type != nullptr && state[type->name] == 1) {
-      return Fail(_DictTypePointers[type->name],
-                  "parent chain of " + Quoted(type->name) + " loops back to it");
+    if (at != kTop && state[at] == 1) {
+      return Fail(_DictTypePointers[types[at].name],
+                  "parent chain of " + Quoted(types[at].name) + " loops back to it");
     }
-    for (const std::string& name : walk) state[name] = 2;
+    for (std::size_t i : walk) state[i] = 2;
   }
   return true;
 }
@@ -857,6 +942,7 @@ bool ReadStream(std::istream& iStream, const std::string& iFile, const std::stri
                 ZEQModel& oModel) {
   try {
     Reader reader(iFile, iBaseDirectory);
+    reader.ForStream();
     ZEQModel model;
     StreamReader stream(reader, model);
     Json rest = Json::parse(iStream, std::ref(stream), true, true);  // nothing: all was dropped
