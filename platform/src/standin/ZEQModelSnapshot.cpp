@@ -24,7 +24,7 @@ std::vector<ZEQUnicodeString> Wide(const std::vector<std::string>& iTexts) {
 }
 
 // First entry of a name wins, as in the model's own order.
-void Enter(ZEQTextMap<int>& ioMap, const std::string& iKey, int iIndex) {
+void Enter(ZEQViewMap& ioMap, std::string_view iKey, int iIndex) {
   ioMap.try_emplace(iKey, iIndex);
 }
 
@@ -62,7 +62,7 @@ const std::vector<int>& ZEQModelSnapshot::FindEnvironments(std::string_view iId)
   return found == _EnvironmentsById.end() ? kNone : found->second;
 }
 
-int ZEQModelSnapshot::Find(const ZEQTextMap<int>& iMap, std::string_view iKey) {
+int ZEQModelSnapshot::Find(const ZEQViewMap& iMap, std::string_view iKey) {
   auto found = iMap.find(iKey);
   return found == iMap.end() ? -1 : found->second;
 }
@@ -70,15 +70,25 @@ int ZEQModelSnapshot::Find(const ZEQTextMap<int>& iMap, std::string_view iKey) {
 void ZEQModelSnapshot::Index() {
   const auto& types = _Model.types;
   const auto& dictTypes = _Model.dictTypes;
+  // The names first: the type tables view them. Neither the model nor
+  // these buffers move once the snapshot is compiled.
+  _Types.resize(types.size());
+  for (std::size_t i = 0; i < types.size(); ++i) {
+    const ZEQModelType& type = types[i];
+    Type& links = _Types[i];
+    links.names.reserve(type.id.size() + type.core.size() + type.modeler.size() +
+                        type.custo.size() + 2);
+    links.names.append(type.id).append(type.core).append(1, kKeySeparator);
+    links.names.append(type.modeler).append(1, kKeySeparator).append(type.custo);
+    links.idSize = static_cast<std::uint32_t>(type.id.size());
+    links.coreSize = static_cast<std::uint32_t>(type.core.size());
+    links.modelerSize = static_cast<std::uint32_t>(type.modeler.size());
+  }
   _TypeById.reserve(types.size());
   _TypeByNames.reserve(types.size());
   for (std::size_t i = 0; i < types.size(); ++i) {
-    const ZEQModelType& type = types[i];
-    Enter(_TypeById, type.id, static_cast<int>(i));
-    std::string key = UsableTypesKey(type.core, type.modeler);
-    key.push_back(kKeySeparator);
-    key.append(type.custo);
-    Enter(_TypeByNames, key, static_cast<int>(i));
+    Enter(_TypeById, _Types[i].Id(), static_cast<int>(i));
+    Enter(_TypeByNames, _Types[i].NamesKey(), static_cast<int>(i));
   }
   _DictTypeByName.reserve(dictTypes.size());
   for (std::size_t i = 0; i < dictTypes.size(); ++i) {
@@ -97,19 +107,11 @@ void ZEQModelSnapshot::Index() {
   auto findType = [this](const std::string& iId) { return FindType(iId); };
   auto findDictType = [this](const std::string& iName) { return FindDictType(iName); };
 
-  _Types.resize(types.size());
   for (std::size_t i = 0; i < types.size(); ++i) {
     Type& links = _Types[i];
     links.extensions = Resolve(types[i].extensions, findType);
     links.autoDeploymentExtensions = Resolve(types[i].autoDeploymentExtensions, findType);
     links.dictType = types[i].dictType.empty() ? -1 : FindDictType(types[i].dictType);
-    const ZEQModelType& type = types[i];
-    links.names.reserve(type.id.size() + type.core.size() + type.modeler.size() +
-                        type.custo.size());
-    links.names.append(type.id).append(type.core).append(type.modeler).append(type.custo);
-    links.idSize = static_cast<std::uint32_t>(type.id.size());
-    links.coreSize = static_cast<std::uint32_t>(type.core.size());
-    links.modelerSize = static_cast<std::uint32_t>(type.modeler.size());
   }
   for (std::size_t i = 0; i < types.size(); ++i) {
     Type& links = _Types[i];

@@ -1,6 +1,8 @@
 // ZEQModelSnapshot is a ZEQModel compiled for answering: every reference is
 // resolved once to a position, and identifiers and names are hashed, so that
-// each platform call costs O(1) lookups whatever the size of the model.
+// each platform call costs O(1) lookups whatever the size of the model. The
+// hash tables index the snapshot's own model (their keys view its names)
+// rather than copy the names again.
 //
 // A snapshot never changes once compiled. It is shared (std::shared_ptr) by
 // the stand-in, which holds the one in force, and by every object handed out
@@ -33,6 +35,8 @@ struct ZEQTextHash {
 };
 template <class V>
 using ZEQTextMap = std::unordered_map<std::string, V, ZEQTextHash, std::equal_to<>>;
+// Keys that view names held elsewhere, which outlive the map.
+using ZEQViewMap = std::unordered_map<std::string_view, int, ZEQTextHash>;
 
 class ZEQModelSnapshot {
  public:
@@ -47,16 +51,18 @@ class ZEQModelSnapshot {
     bool hasExtensionView = false;  // answers IID_ZEQIAdpExtType
     // The identifier and the core, modeler and customization names, one
     // after the other in one buffer: the calls that copy them (GetId,
-    // GetTypeId) then read one place in memory instead of four.
+    // GetTypeId) then read one place in memory instead of four. The three
+    // names are joined as the key of FindTypeByNames, which views them here.
     std::string names;
     std::uint32_t idSize = 0, coreSize = 0, modelerSize = 0;
 
     std::string_view Id() const { return {names.data(), idSize}; }
     std::string_view Core() const { return {names.data() + idSize, coreSize}; }
-    std::string_view Modeler() const { return {names.data() + idSize + coreSize, modelerSize}; }
+    std::string_view Modeler() const { return {names.data() + idSize + coreSize + 1, modelerSize}; }
     std::string_view Custo() const {
-      return std::string_view(names).substr(std::size_t{idSize} + coreSize + modelerSize);
+      return std::string_view(names).substr(std::size_t{idSize} + coreSize + modelerSize + 2);
     }
+    std::string_view NamesKey() const { return std::string_view(names).substr(idSize); }
   };
   struct DictType {
     // Display forms, converted once rather than at every call.
@@ -83,6 +89,10 @@ class ZEQModelSnapshot {
 
   // Null only when memory runs out.
   static ZEQSnapshotPtr Compile(ZEQModel iModel);
+  // The tables view the snapshot's own names: a copy would view the
+  // original's.
+  ZEQModelSnapshot(const ZEQModelSnapshot&) = delete;
+  ZEQModelSnapshot& operator=(const ZEQModelSnapshot&) = delete;
 
   const ZEQModel& Model() const { return _Model; }
 
@@ -120,7 +130,7 @@ class ZEQModelSnapshot {
   void Index();
 
   static std::size_t Slot(int iIndex) { return static_cast<std::size_t>(iIndex); }
-  static int Find(const ZEQTextMap<int>& iMap, std::string_view iKey);
+  static int Find(const ZEQViewMap& iMap, std::string_view iKey);
 
   ZEQModel _Model;
   std::vector<Type> _Types;
@@ -131,7 +141,7 @@ class ZEQModelSnapshot {
   ZEQUnicodeString _ConnectedProvider16;
   std::vector<ZEQUnicodeString> _VisibilityDirectories16;
   std::vector<std::vector<ZEQUnicodeString>> _ProviderDirectories16;
-  ZEQTextMap<int> _TypeById, _TypeByNames, _DictTypeByName, _ModelerById, _ProviderByName;
+  ZEQViewMap _TypeById, _TypeByNames, _DictTypeByName, _ModelerById, _ProviderByName;
   ZEQTextMap<std::vector<int>> _EnvironmentsById;
 };
 
