@@ -300,11 +300,11 @@ void WarmBaseline(benchmark::State& ioState, Listing iListing, int iSize) {
 // platform can do.
 class PlatformListing {
  public:
-  explicit PlatformListing(const Workload& iWorkload) : _Workload(iWorkload) {
-    for (std::size_t i = 0; i < iWorkload.typeIds.size(); ++i) {
-      // A group's head has its catalog; the others inherit from it.
-      _Cache.emplace(iWorkload.typeIds[i] + "@V2@" + kConnectedProvider,
-                     i % kGroupSize == 0 ? 1 : -1);
+  // iCodes: the cache's code of each type of the workload, in its order.
+  PlatformListing(const Workload& iWorkload, const std::vector<int>& iCodes)
+      : _Workload(iWorkload) {
+    for (std::size_t i = 0; i < iWorkload.typeIds.size() && i < iCodes.size(); ++i) {
+      _Cache.emplace(iWorkload.typeIds[i] + "@V2@" + kConnectedProvider, iCodes[i]);
     }
     _Nodes.reserve(iWorkload.typeIds.size());
   }
@@ -387,17 +387,24 @@ class PlatformListing {
     ZEQIType_var dictType;
     dictType.Attach(raw);
     int code = LookUp(dictType);
-    if (code == -1) {
+    // Up through the -1 entries; each level's objects are held until the
+    // type's answer is known, as a walk that waits for its parents holds them.
+    _Held.push_back(std::move(dictType));
+    while (code == -1) {
       ZEQIType_var parent;
-      dictType->GetParentType(parent);
+      _Held.back()->GetParentType(parent);
+      if (!parent) break;
       parent->GetTypeName().ConvertToChar(_ParentName);
       ZEQPLMTypeH parentHandle(parent.Get());
       ZEQIType* rawParent = nullptr;
       parentHandle.GetIType(rawParent);
       ZEQIType_var parentType;
       parentType.Attach(rawParent);
+      _Held.push_back(std::move(parent));
       code = LookUp(parentType);
+      _Held.push_back(std::move(parentType));
     }
+    _Held.clear();
     iType->GetId(_Id);
     _Nodes.push_back(::operator new(sizeof(ZEQImmTypeNode)));
     return code > 0 ? 1 : 0;
@@ -419,6 +426,7 @@ class PlatformListing {
   const Workload& _Workload;
   std::unordered_map<std::string, int> _Cache;
   std::vector<void*> _Nodes;
+  std::vector<ZEQIType_var> _Held;
   ZEQPLMTypeId _TypeId;
   ZEQString _Names[3], _ParentName, _Provider8, _Key, _Id;
   ZEQUnicodeString _Late, _Provider;
@@ -444,7 +452,10 @@ bool SameCallsAsListing(const Workload& iWorkload, PlatformListing& ioListing) {
 
 void WarmPlatformBaseline(benchmark::State& ioState, Listing iListing, int iSize) {
   Prepared& prepared = PrepareWarm(iListing, iSize);
-  PlatformListing listing(prepared.workload);
+  std::vector<int> codes(static_cast<std::size_t>(iSize));
+  // A group's head has its catalog; the others inherit from it.
+  for (int i = 0; i < iSize; ++i) codes[static_cast<std::size_t>(i)] = i % kGroupSize == 0 ? 1 : -1;
+  PlatformListing listing(prepared.workload, codes);
   // The journals of the largest sizes would take more memory than they show.
   constexpr int kLargestCompared = 10000;
   if (iSize <= kLargestCompared && !SameCallsAsListing(prepared.workload, listing)) {
@@ -719,6 +730,38 @@ void DeepChainWarm(benchmark::State& ioState, Listing, int iDepth) {
   MarkDone(ioState, iDepth);
 }
 
+// The platform calls of the warm walk, made directly (the second baseline's
+// listing, up through every -1 entry of the chain).
+void DeepChainWarmPlatform(benchmark::State& ioState, Listing, int iDepth) {
+  Workload& chain = DeepChain(Phase::Warm, iDepth);
+  int count = 0;
+  ZEQImmMetadataEnv* first = ListTypes(chain, count);
+  if (first) first->Release();
+  // Only the top type has a catalog; the listing's one type is the deepest.
+  std::vector<int> codes(chain.chainIds.size(), -1);
+  if (!codes.empty()) codes.front() = 1;
+  Workload everyType;
+  everyType.environment = chain.environment;
+  everyType.typeIds = chain.chainIds;
+  PlatformListing listing(everyType, codes);
+  constexpr int kLargestCompared = 10000;
+  if (iDepth <= kLargestCompared && !SameCallsAsListing(chain, listing)) {
+    ioState.SkipWithError("the platform baseline does not make the walk's calls");
+    return;
+  }
+  for (auto _ : ioState) {
+    int shown = listing.List();
+    ioState.PauseTiming();
+    listing.FreeNodes();
+    ioState.ResumeTiming();
+    if (shown != 1) {
+      ioState.SkipWithError("the deepest type was not shown");
+      return;
+    }
+  }
+  MarkDone(ioState, iDepth);
+}
+
 using BenchFunction = void (*)(benchmark::State&, Listing, int);
 
 benchmark::internal::Benchmark* Register(const char* iName, BenchFunction iFunction,
@@ -760,7 +803,10 @@ void RegisterBenchmarks(const std::vector<int>& iSizes) {
   // Last, so that the heap a 100,000-deep walk leaves behind (a hundred
   // thousand levels and platform objects freed at once) does not slow the
   // listings measured after it.
-  for (int depth : iSizes) Register("DeepChainWarm", DeepChainWarm, Listing::Classic, depth);
+  for (int depth : iSizes) {
+    Register("DeepChainWarm", DeepChainWarm, Listing::Classic, depth);
+    Register("DeepChainWarmPlatform", DeepChainWarmPlatform, Listing::Classic, depth);
+  }
 }
 
 }  // namespace zeqbench

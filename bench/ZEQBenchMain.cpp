@@ -297,23 +297,27 @@ void PrintPlatformBaseline(const std::map<std::string, Result>& iResults,
 
 // A parent chain of N types whose deepest type is listed: one walk of N
 // levels, first with a catalog search at each level (cold), then through
-// the cache's -1 entries (warm).
+// the cache's -1 entries (warm), beside the platform calls of the warm walk
+// made directly.
 void PrintDeepChain(const std::map<std::string, Result>& iResults, const std::vector<int>& iSizes,
                     bool& ioAllMet) {
   std::printf("\nDeep parent chain: the deepest of N types listed, one catalog at the top\n");
-  std::printf("%-6s %7s  %11s %9s  %11s %9s\n", "", "depth", "cold ms", "ns/level", "warm ms",
-              "ns/level");
+  std::printf("%-6s %7s  %11s %9s  %11s %9s  %11s %9s  %6s\n", "", "depth", "cold ms", "ns/level",
+              "warm ms", "ns/level", "platform ms", "ns/level", "ratio");
   for (int size : iSizes) {
     const Result* cold = Find(iResults, "DeepChainCold/classic/" + std::to_string(size));
     const Result* warm = Find(iResults, "DeepChainWarm/classic/" + std::to_string(size));
-    if (!cold || !warm) {
+    const Result* platform =
+        Find(iResults, "DeepChainWarmPlatform/classic/" + std::to_string(size));
+    if (!cold || !warm || !platform) {
       std::printf("%-6s %7d  %s\n", "", size, "not run or failed");
       ioAllMet = false;
       continue;
     }
-    std::printf("%-6s %7d  %11.3f %9.0f  %11.3f %9.0f\n", "", size, cold->milliseconds,
-                cold->milliseconds * 1e6 / size, warm->milliseconds,
-                warm->milliseconds * 1e6 / size);
+    std::printf("%-6s %7d  %11.3f %9.0f  %11.3f %9.0f  %11.3f %9.0f  %6.2f\n", "", size,
+                cold->milliseconds, cold->milliseconds * 1e6 / size, warm->milliseconds,
+                warm->milliseconds * 1e6 / size, platform->milliseconds,
+                platform->milliseconds * 1e6 / size, warm->milliseconds / platform->milliseconds);
   }
 }
 
@@ -372,17 +376,19 @@ void PrintOtherGrowth(const std::map<std::string, Result>& iResults, const std::
   struct Figure {
     std::string name;
     std::string label;
+    const char* kind;
+    bool held = true;  // a baseline's growth is shown, not held to the target
   };
-  std::vector<Figure> figures = {{"DeepChainCold/classic", "deep chain"},
-                                 {"DeepChainWarm/classic", "deep chain"},
-                                 {"ToolLoad", "tool: model load"}};
+  std::vector<Figure> figures = {
+      {"DeepChainCold/classic", "deep chain", "cold"},
+      {"DeepChainWarm/classic", "deep chain", "warm"},
+      {"DeepChainWarmPlatform/classic", "deep chain platform", "warm", false},
+      {"ToolLoad", "tool: model load", "-"}};
   for (const zeqbench::ToolCommand& command : zeqbench::kToolCommands) {
-    figures.push_back({command.name, std::string("tool: ") + command.label});
+    figures.push_back({command.name, std::string("tool: ") + command.label, "-"});
   }
   for (const Figure& figure : figures) {
-    const char* kind = figure.name.find("Cold") != std::string::npos   ? "cold"
-                       : figure.name.find("Warm") != std::string::npos ? "warm"
-                                                                       : "-";
+    const char* kind = figure.kind;
     for (std::size_t i = 1; i < iSizes.size(); ++i) {
       const Result* before = Find(iResults, figure.name + "/" + std::to_string(iSizes[i - 1]));
       const Result* after = Find(iResults, figure.name + "/" + std::to_string(iSizes[i]));
@@ -396,6 +402,11 @@ void PrintOtherGrowth(const std::map<std::string, Result>& iResults, const std::
       double growth = after->milliseconds / before->milliseconds;
       double target = 1.2 * iSizes[i] / iSizes[i - 1];
       bool met = growth <= target;
+      if (!figure.held) {
+        std::printf("%-24s %-4s %15s  %7.2f %7s %4s\n", figure.label.c_str(), kind, sizes.c_str(),
+                    growth, "-", "-");
+        continue;
+      }
       ioAllMet = ioAllMet && met;
       std::printf("%-24s %-4s %15s  %7.2f %7.1f %4s\n", figure.label.c_str(), kind, sizes.c_str(),
                   growth, target, Verdict(met));

@@ -89,6 +89,7 @@ Workload MakeDeepChain(int iDepth, const std::string& iPrefix) {
     types.clear();
     if (holdsBottom) types.push_back(bottom);
   }
+  workload.chainIds = std::move(workload.typeIds);
   workload.typeIds = {bottom};
   return workload;
 }

@@ -39,7 +39,8 @@ struct Workload {
   int size = 0;
   std::string prefix;
   std::string environment;
-  std::vector<std::string> typeIds;  // model order, which is the listing order
+  std::vector<std::string> typeIds;   // model order, which is the listing order
+  std::vector<std::string> chainIds;  // a deep chain's types, the top one first
   // The catalog directories, searched in this order, then the default one.
   std::vector<std::string> directories;
   ZEQModel model;

@@ -4,11 +4,13 @@
 // default answer; the flag is written only when a definite answer is found.
 // The cache is two parallel lists (keys, codes) that only ever grow.
 #include <cstddef>
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "ZEQGetEnv.h"
 #include "ZEQIType.h"
@@ -285,7 +287,7 @@ struct WalkLevel {
 // that a parent chain of any depth is walked in a loop. Process-wide and
 // reused, like the visibility cache itself: one thread uses the platform at
 // a time. Whether a name is already on the walk is asked of the levels
-// themselves while the walk is short, and of a hash set of their names once
+// themselves while the walk is short, and of a hash table of their names once
 // it is deeper, so that a long chain that loops back ends without searching
 // the levels one by one.
 class Walk {
@@ -305,7 +307,6 @@ class Walk {
   // Releases what the deepest level holds and gives up that level.
   void Pop() {
     WalkLevel& level = Top();
-    if (_State.hashed) _State.names.erase(level.typeName.View());
     level.parentH.reset();
     level.type = nullptr;
     --_State.depth;
@@ -316,17 +317,15 @@ class Walk {
   // Puts the deepest level's type name, which must stay unchanged while the
   // level lasts, on the walk.
   void Visit() {
-    if (!_State.hashed && _State.depth <= kLinearLevels) return;
-    if (!_State.hashed) {
-      for (std::size_t level = 0; level + 1 < _State.depth; ++level) {
-        _State.names.insert(_State.levels[level].typeName.View());
-      }
-      _State.hashed = true;
+    if (!_State.names.InUse() && _State.depth <= kLinearLevels) return;
+    if (!_State.names.InUse()) {
+      for (std::size_t level = 0; level + 1 < _State.depth; ++level) Index(level);
     }
-    _State.names.insert(Top().typeName.View());
+    Index(_State.depth - 1);
   }
   bool Contains(const ZEQString& iName) const {
-    if (_State.hashed) return _State.names.contains(iName.View());
+    if (_State.names.InUse())
+      return _State.names.Contains(iName.View(), _State.levels, _State.depth);
     for (std::size_t level = 0; level < _State.depth; ++level) {
       if (_State.levels[level].typeName.View() == iName.View()) return true;
     }
@@ -337,24 +336,93 @@ class Walk {
   // Up to this depth a search of the levels costs less than hashing.
   static constexpr std::size_t kLinearLevels = 16;
 
+  // The names of a deep walk: open addressing over the levels' positions,
+  // with no allocation per name. An entry whose level has been left (or
+  // reused by another name) no longer matches, so leaving a level needs no
+  // erase, and a walk's end only starts a new generation of entries.
+  class NameTable {
+   public:
+    bool InUse() const { return _Used > 0; }
+    void Add(std::string_view iName, std::size_t iLevel) {
+      if ((_Used + 1) * 2 > _Slots.size()) Grow();
+      std::size_t at = Hash(iName) & (_Slots.size() - 1);
+      while (_Slots[at].generation == _Generation) at = (at + 1) & (_Slots.size() - 1);
+      _Slots[at] = {Hash(iName), iLevel, _Generation};
+      ++_Used;
+    }
+    bool Contains(std::string_view iName, const std::deque<WalkLevel>& iLevels,
+                  std::size_t iDepth) const {
+      if (_Slots.empty()) return false;
+      const std::size_t hash = Hash(iName);
+      for (std::size_t at = hash & (_Slots.size() - 1); _Slots[at].generation == _Generation;
+           at = (at + 1) & (_Slots.size() - 1)) {
+        const Slot& slot = _Slots[at];
+        if (slot.hash == hash && slot.level < iDepth &&
+            iLevels[slot.level].typeName.View() == iName) {
+          return true;
+        }
+      }
+      return false;
+    }
+    // Forgets every name; the storage of a very deep walk is given back.
+    void Clear() {
+      constexpr std::size_t kKeptSlots = 256;
+      _Used = 0;
+      if (_Slots.size() > kKeptSlots) {
+        std::vector<Slot>().swap(_Slots);
+        _Generation = 1;
+        return;
+      }
+      if (++_Generation == 0) {  // after 2^32 walks: empty every slot once
+        for (Slot& slot : _Slots) slot.generation = 0;
+        _Generation = 1;
+      }
+    }
+
+   private:
+    struct Slot {
+      std::size_t hash = 0;
+      std::size_t level = 0;
+      std::uint32_t generation = 0;  // the slot is free unless it is the table's
+    };
+    static std::size_t Hash(std::string_view iName) { return std::hash<std::string_view>()(iName); }
+    void Grow() {
+      std::vector<Slot> old;
+      old.swap(_Slots);
+      _Slots.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+      std::uint32_t generation = _Generation;
+      _Used = 0;
+      for (const Slot& slot : old) {
+        if (slot.generation != generation) continue;
+        std::size_t at = slot.hash & (_Slots.size() - 1);
+        while (_Slots[at].generation == generation) at = (at + 1) & (_Slots.size() - 1);
+        _Slots[at] = slot;
+        ++_Used;
+      }
+    }
+
+    std::vector<Slot> _Slots;  // a power of two long, at most half used
+    std::size_t _Used = 0;
+    std::uint32_t _Generation = 1;
+  };
+
+  void Index(std::size_t iLevel) {
+    _State.names.Add(_State.levels[iLevel].typeName.View(), iLevel);
+  }
+
   struct State {
     std::deque<WalkLevel> levels;  // a level keeps its place as deeper ones are added
     std::size_t depth = 0;
-    bool hashed = false;                         // the names are in the set
-    std::unordered_set<std::string_view> names;  // views of the levels' type names
+    NameTable names;  // past kLinearLevels: the levels' type names
   };
   static State& GetState() {
     static State s_State;
     return s_State;
   }
-  // After a very deep walk only the storage of ordinary walks is kept. The
-  // set is replaced rather than cleared: clearing visits every bucket, and
-  // each later check would pay for the deepest walk (so would assigning {},
-  // which clears and keeps the buckets).
+  // After a very deep walk only the storage of ordinary walks is kept.
   void Trim() {
     constexpr std::size_t kKeptLevels = 64;
-    if (_State.hashed) std::unordered_set<std::string_view>().swap(_State.names);
-    _State.hashed = false;
+    _State.names.Clear();
     if (_State.levels.size() > kKeptLevels) _State.levels.resize(kKeptLevels);
   }
 

@@ -339,6 +339,53 @@ TEST_F(InheritedQueriabilityTest, ParentChainThatLoopsBackEnds) {
   EXPECT_EQ(Cache().size(), 3u);
 }
 
+// Short walks search their own levels for a name already on the walk, long
+// ones a table of names: a loop is found at the same step either way, and a
+// walk after a long one is not misled by the names that one left behind.
+TEST_F(InheritedQueriabilityTest, LoopIsFoundAtTheSameStepWhateverItsLength) {
+  struct Row {
+    int tail;  // types before the loop
+    int ring;  // types round the loop
+  };
+  const std::vector<Row> rows = {{0, 1},  {0, 2},  {0, 16}, {0, 17}, {3, 14},
+                                 {3, 15}, {20, 5}, {1, 40}, {40, 1}};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::string prefix = "L" + std::to_string(i) + "_";
+    const int count = rows[i].tail + rows[i].ring;
+    // prefix0 -> prefix1 -> ... -> prefix<count-1> -> prefix<tail>
+    for (int level = 0; level < count; ++level) {
+      const int parent = level + 1 < count ? level + 1 : rows[i].tail;
+      model.AddDictType(
+          zeqtest::DictType(prefix + std::to_string(level), prefix + std::to_string(parent)));
+    }
+  }
+  // A chain of 40 that reaches Base, walked after each loop.
+  for (int level = 0; level < 40; ++level) {
+    model.AddDictType(zeqtest::DictType("C" + std::to_string(level),
+                                        level + 1 < 40 ? "C" + std::to_string(level + 1) : "Base"));
+  }
+  Install();
+
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE("tail " + std::to_string(rows[i].tail) + ", ring " + std::to_string(rows[i].ring));
+    const std::string prefix = "L" + std::to_string(i) + "_";
+    const std::size_t before = Cache().size();
+    const int parentCalls = ZEQStandIn::CallCount("ZEQIType::GetParentType");
+    unsigned char flag = kTrue;
+    EXPECT_EQ(Check(prefix + "0", flag), E_NOTIMPL);
+    EXPECT_EQ(flag, kTrue);
+    // Every type of the tail and the ring once, each asked for its parent once.
+    const auto count = static_cast<std::size_t>(rows[i].tail + rows[i].ring);
+    EXPECT_EQ(Cache().size() - before, count);
+    EXPECT_EQ(ZEQStandIn::CallCount("ZEQIType::GetParentType") - parentCalls,
+              static_cast<int>(count));
+
+    flag = kFalse;
+    EXPECT_EQ(Check("C0", flag), S_OK);
+    EXPECT_EQ(flag, kTrue);
+  }
+}
+
 TEST_F(InheritedQueriabilityTest, LateTypeNameLeadingOutOfTheDirectoryIsNoCatalog) {
   tmp.Sub("a/PLMVisibility_");
   setenv("ZEQ_RSC_DEFAULT_DIR", dirA.c_str(), 1);
