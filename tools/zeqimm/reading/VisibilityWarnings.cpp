@@ -6,6 +6,7 @@
 #include <string_view>
 #include <system_error>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "ZEQDWZAssert.h"
 #include "ZEQLRXNavConnectionServices.h"
@@ -70,31 +71,40 @@ int VisibilityWarnings::LoadOnce(const std::string& iCatalog, const std::string&
   return known->second.first;
 }
 
-void VisibilityWarnings::Search(const std::string& iCatalog,
-                                const std::vector<std::string>& iDirectories) {
-  if (!ZEQRscCatalog::IsSafeCatalogName(iCatalog.c_str())) return;
-  std::vector<std::string> directories = iDirectories;
+// The directories a check searches, trimmed, then the default location.
+std::vector<std::string> VisibilityWarnings::SearchPath(
+    const std::vector<std::string>& iDirectories) {
+  std::vector<std::string> path;
+  path.reserve(iDirectories.size() + 1);
+  for (const std::string& directory : iDirectories) path.push_back(TrimSlash(directory));
   const char* fallback = std::getenv("ZEQ_RSC_DEFAULT_DIR");
-  if (fallback != nullptr && *fallback != '\0') directories.emplace_back(fallback);
-  for (const std::string& raw : directories) {
-    std::string directory = TrimSlash(raw);
-    auto files = _FilesIn.find(directory);
-    if (files == _FilesIn.end()) {
-      // Each directory is listed once: most catalogs looked for are absent.
-      std::set<std::string> names;
-      std::error_code failure;
-      if (std::filesystem::is_directory(directory, failure)) {
-        for (const auto& entry : std::filesystem::directory_iterator(directory, failure)) {
-          if (entry.path().extension() == ".catalog") names.insert(entry.path().stem().string());
-        }
-      } else if (_MissingDirectories.insert(directory).second) {
-        std::string shown = _Model.Display(directory);
-        _Pending.push_back({"directory-missing", "visibility directory " + shown +
-                                                     " does not exist: no catalog is found there"});
-      }
-      files = _FilesIn.emplace(directory, std::move(names)).first;
+  if (fallback != nullptr && *fallback != '\0') path.push_back(TrimSlash(fallback));
+  return path;
+}
+
+const std::unordered_set<std::string>& VisibilityWarnings::FilesIn(const std::string& iDirectory) {
+  auto files = _FilesIn.find(iDirectory);
+  if (files != _FilesIn.end()) return files->second;
+  // Each directory is listed once: most catalogs looked for are absent.
+  std::unordered_set<std::string> names;
+  std::error_code failure;
+  if (std::filesystem::is_directory(iDirectory, failure)) {
+    for (const auto& entry : std::filesystem::directory_iterator(iDirectory, failure)) {
+      if (entry.path().extension() == ".catalog") names.insert(entry.path().stem().string());
     }
-    if (files->second.count(iCatalog) == 0) continue;
+  } else if (_MissingDirectories.insert(iDirectory).second) {
+    std::string shown = _Model.Display(iDirectory);
+    _Pending.push_back({"directory-missing", "visibility directory " + shown +
+                                                 " does not exist: no catalog is found there"});
+  }
+  return _FilesIn.emplace(iDirectory, std::move(names)).first->second;
+}
+
+void VisibilityWarnings::Search(const std::string& iCatalog,
+                                const std::vector<std::string>& iPath) {
+  if (!ZEQRscCatalog::IsSafeCatalogName(iCatalog.c_str())) return;
+  for (const std::string& directory : iPath) {
+    if (FilesIn(directory).count(iCatalog) == 0) continue;
     std::string error;
     int loaded = LoadOnce(iCatalog, directory, error);
     if (loaded > 0) return;
@@ -111,42 +121,50 @@ void VisibilityWarnings::StopWatching() {
   const ZEQModel& model = _Model.Model();
   // The classic check searches the top-level directories; the inherited one
   // those of the provider in context (the top-level ones without one).
-  const std::vector<std::string>& top = model.visibilityDirectories;
-  const std::vector<std::string>* inherited = &top;
+  const std::vector<std::string>* inherited = &model.visibilityDirectories;
   for (const ZEQModelProvider& provider : model.providers) {
     if (!_Settings.Provider().empty() && provider.name == _Settings.Provider()) {
       inherited = &provider.visibilityDirectories;
     }
   }
-  std::set<std::string> searched;
-  auto search = [&](const std::string& iBase, const std::vector<std::string>& iDirectories,
-                    char iList) {
+  const std::vector<std::string> top = SearchPath(model.visibilityDirectories);
+  const std::vector<std::string> inheritedPath = SearchPath(*inherited);
+  std::unordered_set<std::string> classicSearched, lateSearched;
+  classicSearched.reserve(model.types.size());
+  lateSearched.reserve(model.dictTypes.size());
+  auto searchClassic = [&](const std::string& iBase) {
     if (iBase.empty()) return;
     std::string catalog = kPrefix + iBase;
-    if (searched.insert(std::string(1, iList) + catalog).second) Search(catalog, iDirectories);
+    if (classicSearched.insert(catalog).second) Search(catalog, top);
   };
   std::unordered_map<std::string_view, const ZEQModelDictType*> dictTypes;
+  dictTypes.reserve(model.dictTypes.size());
   for (const ZEQModelDictType& type : model.dictTypes) dictTypes.emplace(type.name, &type);
+  // A dictionary type met again ended a climb before: its late name and
+  // those above it were searched then.
+  std::unordered_set<std::string_view> climbed;
+  climbed.reserve(model.dictTypes.size());
   for (const ZEQModelType& type : model.types) {
     // The inherited check climbs from the type's dictionary type.
     for (auto at = dictTypes.find(type.dictType); at != dictTypes.end();
          at = dictTypes.find(at->second->parent)) {
-      std::string late = LateName(at->second->name);
-      if (!searched.insert(std::string("L") + kPrefix + late).second) break;
-      if (!ZEQRscCatalog::IsSafeCatalogName((kPrefix + late).c_str())) {
-        ReportRefused(kPrefix + late, at->second->name);
+      if (!climbed.insert(at->first).second) break;
+      std::string catalog = kPrefix + LateName(at->second->name);
+      if (!lateSearched.insert(catalog).second) break;
+      if (!ZEQRscCatalog::IsSafeCatalogName(catalog.c_str())) {
+        ReportRefused(catalog, at->second->name);
         break;
       }
-      Search(kPrefix + late, *inherited);
+      Search(catalog, inheritedPath);
       if (at->second->parent.empty()) break;
     }
     std::string base = ClassicBase(type);
     if (!ZEQRscCatalog::IsSafeCatalogName((kPrefix + base).c_str())) {
       ReportRefused(kPrefix + base, type.id);
     } else {
-      search(base, top, 'C');
+      searchClassic(base);
     }
-    if (!type.custo.empty()) search(type.modeler, top, 'C');
+    if (!type.custo.empty()) searchClassic(type.modeler);
   }
 }
 

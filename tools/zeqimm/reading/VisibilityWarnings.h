@@ -14,6 +14,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -45,10 +47,14 @@ class VisibilityWarnings {
 
  private:
   void NoteCall(const std::string& iEntry);
-  // Searches iCatalog in iDirectories, then at the default location, as the
-  // checks do, keeping a warning for each file that does not load on the
-  // way and for each directory that does not exist.
-  void Search(const std::string& iCatalog, const std::vector<std::string>& iDirectories);
+  static std::vector<std::string> SearchPath(const std::vector<std::string>& iDirectories);
+  // The catalog names in iDirectory, listed the first time it is asked for.
+  const std::unordered_set<std::string>& FilesIn(const std::string& iDirectory);
+  // Searches iCatalog along iPath (SearchPath: the directories, then the
+  // default location), as the checks do, keeping a warning for each file
+  // that does not load on the way and for each directory that does not
+  // exist.
+  void Search(const std::string& iCatalog, const std::vector<std::string>& iPath);
   int LoadOnce(const std::string& iCatalog, const std::string& iDirectory, std::string& oError);
   void ReportProvider(int iAssertions) const;
   void ReportRefused(const std::string& iCatalog, const std::string& iType);
@@ -66,7 +72,7 @@ class VisibilityWarnings {
   // Found by StopWatching, added after the provider's warning.
   std::vector<Warning> _Pending;
   std::set<std::string> _MissingDirectories;
-  std::map<std::string, std::set<std::string>> _FilesIn;       // directory -> catalog names there
+  std::unordered_map<std::string, std::unordered_set<std::string>> _FilesIn;  // directory -> names
   std::map<std::string, std::pair<int, std::string>> _Loaded;  // file -> result, error
 };
 
