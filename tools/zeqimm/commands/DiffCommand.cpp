@@ -128,10 +128,11 @@ DiffCommand::DiffCommand(CLI::App& ioTool) {
       "Compare what the search screens offer in two repository states: types that appear, "
       "vanish, change listings or move, attributes and extensions, and what decided each "
       "change before and after. Exit status 0: no difference, 1: differences, 2: trouble");
-  _pCommand
-      ->add_option("OLD NEW", _Models,
-                   "Two model files to compare (or use --model with --catalogs)")
-      ->expected(0, 2);
+  // Two positionals of one value each, so that the usage line reads
+  // [OLD] [NEW] (a list of zero to two values is shown as a count).
+  _pCommand->add_option("OLD", _OldModel, "The model file before (or use --model with --catalogs)")
+      ->type_name("FILE");
+  _pCommand->add_option("NEW", _NewModel, "The model file after")->type_name("FILE");
   _pCommand
       ->add_option("--model", _ModelPath,
                    "With --catalogs: the model, compared with itself on other catalogs "
@@ -158,18 +159,22 @@ int DiffCommand::Run() {
   if (_FailOn != "any" && _FailOn != "vanish") {
     return ReportError("--fail-on: unknown value '" + _FailOn + "' (expected any or vanish)");
   }
+  std::vector<std::string> models;
+  for (const std::string* model : {&_OldModel, &_NewModel}) {
+    if (!model->empty()) models.push_back(*model);
+  }
   StateSource before, after;
   if (_CatalogsText.empty()) {
     if (!_ModelPath.empty()) {
       return ReportError("--model needs --catalogs (or give two model files: diff OLD NEW)");
     }
-    if (_Models.size() != 2) {
+    if (models.size() != 2) {
       return ReportError("diff needs two model files (OLD NEW), or --model FILE --catalogs DIR");
     }
-    before.modelPath = _Models[0];
-    after.modelPath = _Models[1];
+    before.modelPath = models[0];
+    after.modelPath = models[1];
   } else {
-    if (!_Models.empty()) {
+    if (!models.empty()) {
       return ReportError("give either two model files or --catalogs, not both");
     }
     before.modelPath = after.modelPath = _ModelPath;

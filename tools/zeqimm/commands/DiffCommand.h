@@ -38,7 +38,8 @@ class DiffCommand {
                  const std::string& iSettings) const;
 
   CLI::App* _pCommand;
-  std::vector<std::string> _Models;
+  std::string _OldModel;
+  std::string _NewModel;
   std::string _ModelPath;
   std::string _CatalogsText;
   std::string _Environment;
