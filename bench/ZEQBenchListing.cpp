@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -11,11 +12,13 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "ZEQBenchSupport.h"
 #include "ZEQBenchWorkload.h"
+#include "ZEQGetEnv.h"
 #include "ZEQIPLMCompMetaDataService.h"
 #include "ZEQImmMetadataEnv.h"
 #include "ZEQLRXNavConnectionServices.h"
@@ -24,9 +27,11 @@
 #include "ZEQPLMComponentServices.h"
 #include "ZEQPLMEnvironment.h"
 #include "ZEQPLMRepositoryName.h"
+#include "ZEQPLMSearchDirectoryServices.h"
 #include "ZEQPLMType.h"
 #include "ZEQPLMTypeH.h"
 #include "ZEQPLMTypeId.h"
+#include "ZEQRscCatalog.h"
 #include "ZEQStandIn.h"
 #include "ZEQTykTypeProtectedServices.h"
 #include "nodes/ZEQImmTypeNode.h"
@@ -314,20 +319,8 @@ class PlatformListing {
     ZEQLRXNavMetadataServices::IsZorbelActivated();
     ZEQPLMEnvironment* environment = FindEnvironment();
     if (!environment) return -1;
-    ZEQListValZEQString modelers = Modelers(*environment);
-    static const char* const kCoreTypes[] = {"PLMCoreReference", "PLMCoreRepReference",
-                                             "PLMCoreInstance",  "PLMCoreRepInstance",
-                                             "PLMPort",          "PLMConnection"};
-    int shown = 0;
-    ZEQListPtrZEQPLMType types;
-    for (const ZEQString& modeler : modelers) {
-      for (const char* core : kCoreTypes) {
-        environment->GetUsableTypes(modeler, ZEQString(core), types);
-        for (ZEQPLMType* type : types) shown += Check(type);
-        for (ZEQPLMType* type : types) type->Release();
-        types.RemoveAll();
-      }
-    }
+    int shown = _Workload.listing == Listing::Dictionary ? ListDictionaryTypes()
+                                                         : ListClassicTypes(*environment);
     environment->Release();
     return shown;
   }
@@ -338,6 +331,128 @@ class PlatformListing {
   }
 
  private:
+  static constexpr const char* kCoreTypes[] = {
+      "PLMCoreReference", "PLMCoreRepReference", "PLMCoreInstance", "PLMCoreRepInstance",
+      "PLMPort",          "PLMConnection",       "BusinessType",    "RelationType"};
+  static constexpr int kClassicCoreTypes = 6;  // the generic types are not listed by modeler
+
+  // The modelers' usable types of each core type.
+  int ListClassicTypes(const ZEQPLMEnvironment& iEnvironment) {
+    ZEQListValZEQString modelers = Modelers(iEnvironment);
+    int shown = 0;
+    ZEQListPtrZEQPLMType types;
+    for (const ZEQString& modeler : modelers) {
+      for (int core = 0; core < kClassicCoreTypes; ++core) {
+        iEnvironment.GetUsableTypes(modeler, ZEQString(kCoreTypes[core]), types);
+        for (ZEQPLMType* type : types) shown += Check(type);
+        for (ZEQPLMType* type : types) type->Release();
+        types.RemoveAll();
+      }
+    }
+    return shown;
+  }
+
+  // The searchable dictionary types that are sorts of a core type, the
+  // preferred ones first, each once.
+  int ListDictionaryTypes() {
+    ZEQListValZEQIType_var all;
+    ZEQLRXNavMetadataServices::ListAllSearchableTypes(ZEQListValZEQUnicodeString(), all);
+    std::vector<ZEQIType_var> types = SortsOfCoreTypes(all);
+    ZEQGetEnv("SEARCH_INSTANCE");
+    if (!types.empty()) PreferredFirst(types);
+    _Seen.clear();
+    int shown = 0;
+    for (const ZEQIType_var& dictType : types) {
+      ZEQPLMType* type = nullptr;
+      ZEQLRXNavMetadataServices::GetPLMTypeFromDctType(dictType.Get(), type, 0);
+      if (!type) continue;
+      type->GetId(_Id);
+      if (_Seen.insert(std::string(_Id.View())).second) shown += Check(type);
+      type->Release();
+    }
+    return shown;
+  }
+
+  // Asked from the last type to the first, as the listing asks.
+  static std::vector<ZEQIType_var> SortsOfCoreTypes(const ZEQListValZEQIType_var& iTypes) {
+    std::vector<bool> kept(static_cast<std::size_t>(iTypes.Size()) + 1, false);
+    for (int position = iTypes.Size(); position >= 1; --position) {
+      for (const char* core : kCoreTypes) {
+        unsigned char isSortOf = 0;
+        ZEQTykTypeProtectedServices::IsaSortOf(iTypes[position], ZEQString(core), isSortOf);
+        if (isSortOf) {
+          kept[static_cast<std::size_t>(position)] = true;
+          break;
+        }
+      }
+    }
+    std::vector<ZEQIType_var> sorts;
+    for (int position = 1; position <= iTypes.Size(); ++position) {
+      if (kept[static_cast<std::size_t>(position)]) sorts.push_back(iTypes[position]);
+    }
+    return sorts;
+  }
+
+  // The numbered names of the first PreferredTypes catalog found; from the
+  // last to the first, the first type of each name moves to the front.
+  static void PreferredFirst(std::vector<ZEQIType_var>& ioTypes) {
+    ZEQListValZEQUnicodeString directories;
+    ZEQPLMSearchDirectoryServices::GetListOfTypesVisibilityDirectories(directories, nullptr);
+    std::vector<std::string> preferred;
+    ZEQRscCatalog catalog;
+    for (const ZEQUnicodeString& directory : directories) {
+      if (catalog.LoadRscCatalog("PreferredTypes", directory.ConvertToChar().ConvertToChar()) <=
+          0) {
+        ZEQRscCatalog::UnloadRscCatalog("PreferredTypes");
+        continue;
+      }
+      for (int key = 1;; ++key) {
+        ZEQString value;
+        int found = ZEQRscCatalog::BuildResource("PreferredTypes", std::to_string(key).c_str(),
+                                                 value, nullptr, 0, "");
+        if (found > 0 && !value.IsEmpty()) preferred.emplace_back(value.View());
+        if (found != 1) break;
+      }
+      break;
+    }
+    if (preferred.empty()) return;
+    // The first type of each preferred name, found in one pass.
+    std::vector<int> firstOfName(preferred.size(), -1);
+    ZEQString name;
+    for (std::size_t position = 0; position < ioTypes.size(); ++position) {
+      if (ioTypes[position]) {
+        ioTypes[position]->GetTypeName().ConvertToChar(name);
+      } else {
+        name.Assign({});
+      }
+      for (std::size_t slot = 0; slot < preferred.size(); ++slot) {
+        if (firstOfName[slot] < 0 && preferred[slot] == name.View()) {
+          firstOfName[slot] = static_cast<int>(position);
+        }
+      }
+    }
+    // The moves, last name first, played on the few positions they concern.
+    std::vector<int> front;
+    for (std::size_t slot = preferred.size(); slot-- > 0;) {
+      const int position = firstOfName[slot];
+      if (position < 0) continue;
+      auto inFront = std::find(front.begin(), front.end(), position);
+      if (inFront != front.end()) front.erase(inFront);
+      front.insert(front.begin(), position);
+    }
+    std::vector<ZEQIType_var> ordered;
+    ordered.reserve(ioTypes.size());
+    std::vector<bool> moved(ioTypes.size(), false);
+    for (int position : front) {
+      ordered.push_back(std::move(ioTypes[static_cast<std::size_t>(position)]));
+      moved[static_cast<std::size_t>(position)] = true;
+    }
+    for (std::size_t position = 0; position < ioTypes.size(); ++position) {
+      if (!moved[position]) ordered.push_back(std::move(ioTypes[position]));
+    }
+    ioTypes = std::move(ordered);
+  }
+
   ZEQPLMEnvironment* FindEnvironment() {
     ZEQIPLMCompMetaDataService* service = nullptr;
     ZEQPLMComponentServices::GetMetaDataService(service);
@@ -419,14 +534,22 @@ class PlatformListing {
     _Provider.ConvertToChar(_Provider8);
     _Key += "@V2@";
     _Key.Append(_Provider8);
-    auto found = _Cache.find(std::string(_Key.View()));
+    auto found = _Cache.find(_Key.View());
     return found != _Cache.end() ? found->second : 0;
   }
 
   const Workload& _Workload;
-  std::unordered_map<std::string, int> _Cache;
+  // Looked up by the key's view, with no copy of it.
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view iKey) const {
+      return std::hash<std::string_view>()(iKey);
+    }
+  };
+  std::unordered_map<std::string, int, KeyHash, std::equal_to<>> _Cache;
   std::vector<void*> _Nodes;
   std::vector<ZEQIType_var> _Held;
+  std::unordered_set<std::string> _Seen;
   ZEQPLMTypeId _TypeId;
   ZEQString _Names[3], _ParentName, _Provider8, _Key, _Id;
   ZEQUnicodeString _Late, _Provider;
@@ -792,9 +915,7 @@ void RegisterBenchmarks(const std::vector<int>& iSizes) {
     for (int size : iSizes) {
       Register("WarmListing", WarmListing, listing, size);
       Register("WarmListingBaseline", WarmBaseline, listing, size);
-      if (listing == Listing::Classic) {
-        Register("WarmListingPlatform", WarmPlatformBaseline, listing, size);
-      }
+      Register("WarmListingPlatform", WarmPlatformBaseline, listing, size);
       Register("Navigation", Navigation, listing, size);
       Register("NavigationBaseline", NavigationBaseline, listing, size);
       Register("Memory", Memory, listing, size)->Iterations(1);

@@ -277,21 +277,23 @@ void PrintPlatformBaseline(const std::map<std::string, Result>& iResults,
       "allocation)\n");
   std::printf("%-14s %-10s %7s  %11s %9s  %11s %9s  %6s %6s %4s\n", "workload", "listing", "N",
               "time ms", "ns/type", "platform ms", "ns/type", "ratio", "target", "met");
-  for (int size : iSizes) {
-    const Result* figure = Find(iResults, Key("WarmListing", "classic", size));
-    const Result* baseline = Find(iResults, Key("WarmListingPlatform", "classic", size));
-    if (!figure || !baseline) {
-      std::printf("%-14s %-10s %7d  %s\n", "warm listing", "classic", size, "not run or failed");
-      ioAllMet = false;
-      continue;
+  for (const char* listing : {"classic", "dictionary"}) {
+    for (int size : iSizes) {
+      const Result* figure = Find(iResults, Key("WarmListing", listing, size));
+      const Result* baseline = Find(iResults, Key("WarmListingPlatform", listing, size));
+      if (!figure || !baseline) {
+        std::printf("%-14s %-10s %7d  %s\n", "warm listing", listing, size, "not run or failed");
+        ioAllMet = false;
+        continue;
+      }
+      double ratio = figure->milliseconds / baseline->milliseconds;
+      bool met = ratio <= 1.5;
+      ioAllMet = ioAllMet && met;
+      std::printf("%-14s %-10s %7d  %11.3f %9.0f  %11.3f %9.0f  %6.2f %6s %4s\n", "warm listing",
+                  listing, size, figure->milliseconds, figure->milliseconds * 1e6 / size,
+                  baseline->milliseconds, baseline->milliseconds * 1e6 / size, ratio, "1.50",
+                  Verdict(met));
     }
-    double ratio = figure->milliseconds / baseline->milliseconds;
-    bool met = ratio <= 1.5;
-    ioAllMet = ioAllMet && met;
-    std::printf("%-14s %-10s %7d  %11.3f %9.0f  %11.3f %9.0f  %6.2f %6s %4s\n", "warm listing",
-                "classic", size, figure->milliseconds, figure->milliseconds * 1e6 / size,
-                baseline->milliseconds, baseline->milliseconds * 1e6 / size, ratio, "1.50",
-                Verdict(met));
   }
 }
 
