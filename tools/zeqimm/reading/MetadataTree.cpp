@@ -26,6 +26,7 @@ struct EnvironmentHolder {
 std::vector<std::string> Names(const ZEQListValZEQString* iList) {
   std::vector<std::string> names;
   if (iList == nullptr) return names;
+  names.reserve(static_cast<std::size_t>(iList->Size()));
   for (const ZEQString& name : *iList) names.push_back(name.Std());
   return names;
 }
@@ -33,16 +34,19 @@ std::vector<std::string> Names(const ZEQListValZEQString* iList) {
 std::vector<std::string> Names(const ZEQListValZEQUnicodeString* iList) {
   std::vector<std::string> names;
   if (iList == nullptr) return names;
+  names.reserve(static_cast<std::size_t>(iList->Size()));
   for (const ZEQUnicodeString& name : *iList) names.push_back(Utf8(name));
   return names;
 }
 
 // Pairs names with display names; a shorter display list leaves "".
-std::vector<TreeAttribute> Pair(const std::vector<std::string>& iNames,
-                                const std::vector<std::string>& iNLSNames) {
+std::vector<TreeAttribute> Pair(std::vector<std::string> iNames,
+                                std::vector<std::string> iNLSNames) {
   std::vector<TreeAttribute> pairs;
+  pairs.reserve(iNames.size());
   for (std::size_t i = 0; i < iNames.size(); ++i) {
-    pairs.push_back({iNames[i], i < iNLSNames.size() ? iNLSNames[i] : ""});
+    pairs.push_back(
+        {std::move(iNames[i]), i < iNLSNames.size() ? std::move(iNLSNames[i]) : std::string()});
   }
   return pairs;
 }
@@ -70,8 +74,8 @@ std::vector<TreeExtension> Extensions(ZEQImmMetadataEnv& iEnv) {
   ZEQListValZEQUnicodeString* nlsNames = nullptr;
   iEnv.GetExtensions(names);
   iEnv.GetExtensions(nlsNames);
-  for (const TreeAttribute& pair : Pair(Names(names), Names(nlsNames))) {
-    TreeExtension extension{pair.name, pair.nls, false, false, {}};
+  for (TreeAttribute& pair : Pair(Names(names), Names(nlsNames))) {
+    TreeExtension extension{std::move(pair.name), std::move(pair.nls), false, false, {}};
     int index = static_cast<int>(extensions.size()) + 1;
     if (SUCCEEDED(iEnv.SetExtension(index))) extension.attributes = ExtensionAttributes(iEnv);
     extensions.push_back(std::move(extension));
@@ -86,7 +90,7 @@ std::vector<TreeExtension> Extensions(ZEQImmMetadataEnv& iEnv) {
 // inserted items are gathered by the item they follow, so that merging
 // listings of any size is linear.
 template <class Item, class Mark>
-void Merge(std::vector<Item>& ioItems, const std::vector<Item>& iMore, Mark iMark) {
+void Merge(std::vector<Item>& ioItems, std::vector<Item> iMore, Mark iMark) {
   struct Positions {
     std::vector<std::size_t> at;  // of the items of this name, in order
     std::size_t next = 0;         // the first one not matched yet
@@ -108,7 +112,7 @@ void Merge(std::vector<Item>& ioItems, const std::vector<Item>& iMore, Mark iMar
       group = i + 1;
       continue;
     }
-    Item item = iMore[m];
+    Item item = std::move(iMore[m]);
     iMark(item, position);
     added[group].push_back(std::move(item));
     anyAdded = true;
@@ -149,8 +153,9 @@ bool RunListing(const ScreenSettings& iSettings, const char* iRoot, Listing& oLi
       ZEQListValZEQUnicodeString* typeNLSNames = nullptr;
       env->GetTypes(typeNames);
       env->GetTypes(typeNLSNames);
-      for (const TreeAttribute& type : Pair(Names(typeNames), Names(typeNLSNames))) {
-        environment.types.push_back({type.name, type.nls, false, false, {}, {}});
+      for (TreeAttribute& type : Pair(Names(typeNames), Names(typeNLSNames))) {
+        environment.types.push_back(
+            {std::move(type.name), std::move(type.nls), false, false, {}, {}});
       }
     }
     oListing.environments.push_back(std::move(environment));
@@ -165,9 +170,14 @@ struct Candidate {
   int query = 0, filter = 0;
 };
 
-std::vector<Candidate> Candidates(const std::vector<TreeType>& iTypes) {
+// The listing's types are not needed once they are candidates.
+std::vector<Candidate> Candidates(std::vector<TreeType>& ioTypes) {
   std::vector<Candidate> candidates;
-  for (const TreeType& type : iTypes) candidates.push_back({type.name, type, 0, 0});
+  candidates.reserve(ioTypes.size());
+  for (TreeType& type : ioTypes) {
+    std::string name = type.name;
+    candidates.push_back({std::move(name), std::move(type), 0, 0});
+  }
   return candidates;
 }
 
@@ -221,7 +231,7 @@ bool MetadataTreeReader::Read(const std::string& iEnvironment, MetadataTree& oTr
   oTree.environmentCount = first.count;
 
   for (std::size_t e = 0; e < first.environments.size(); ++e) {
-    const TreeEnvironment& listed = first.environments[e];
+    TreeEnvironment& listed = first.environments[e];
     if (!iEnvironment.empty() && listed.name != iEnvironment) continue;
     // The query listing's order, with the filter-only types inserted after
     // the type that precedes them in the filter listing.
