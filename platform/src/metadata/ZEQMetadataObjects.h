@@ -241,9 +241,9 @@ std::string ListText(const ZEQListValZEQUnicodeString* iList);
 
 // Appends the platform types at iPositions (null entries for -1), each with
 // one reference for the receiver.
-void AppendTypes(const ZEQSnapshotPtr& iSnapshot, const std::vector<int>& iPositions,
+void AppendTypes(const ZEQSnapshotPtr& iSnapshot, ZEQModelSnapshot::Positions iPositions,
                  ZEQListPtrZEQPLMType& oTypes);
-void AppendDictTypes(const ZEQSnapshotPtr& iSnapshot, const std::vector<int>& iPositions,
+void AppendDictTypes(const ZEQSnapshotPtr& iSnapshot, ZEQModelSnapshot::Positions iPositions,
                      ZEQListValZEQIType_var& oTypes);
 // A new list of the type's attributes under iMask, or null when memory runs
 // out.

@@ -114,12 +114,12 @@ std::string DictTypeText(const ZEQIType* iType) {
 std::string ListText(const ZEQListValZEQString* iList) { return JoinList(iList); }
 std::string ListText(const ZEQListValZEQUnicodeString* iList) { return JoinList(iList); }
 
-void AppendTypes(const ZEQSnapshotPtr& iSnapshot, const std::vector<int>& iPositions,
+void AppendTypes(const ZEQSnapshotPtr& iSnapshot, ZEQModelSnapshot::Positions iPositions,
                  ZEQListPtrZEQPLMType& oTypes) {
   for (int position : iPositions) oTypes.Append(PLMType::Create(iSnapshot, position));
 }
 
-void AppendDictTypes(const ZEQSnapshotPtr& iSnapshot, const std::vector<int>& iPositions,
+void AppendDictTypes(const ZEQSnapshotPtr& iSnapshot, ZEQModelSnapshot::Positions iPositions,
                      ZEQListValZEQIType_var& oTypes) {
   for (int position : iPositions) oTypes.Append(DictType::CreateVar(iSnapshot, position));
 }

@@ -67,6 +67,14 @@ int ZEQModelSnapshot::Find(const ZEQViewMap& iMap, std::string_view iKey) {
   return found == iMap.end() ? -1 : found->second;
 }
 
+template <class F>
+ZEQModelSnapshot::Positions ZEQModelSnapshot::Place(const std::vector<std::string>& iNames,
+                                                    F&& iFind) {
+  std::size_t start = _Lists.size();
+  for (const std::string& name : iNames) _Lists.push_back(iFind(name));
+  return Positions(_Lists.data() + start, iNames.size());
+}
+
 void ZEQModelSnapshot::Index() {
   const auto& types = _Model.types;
   const auto& dictTypes = _Model.dictTypes;
@@ -107,27 +115,34 @@ void ZEQModelSnapshot::Index() {
   auto findType = [this](const std::string& iId) { return FindType(iId); };
   auto findDictType = [this](const std::string& iName) { return FindDictType(iName); };
 
-  for (std::size_t i = 0; i < types.size(); ++i) {
-    Type& links = _Types[i];
-    links.extensions = Resolve(types[i].extensions, findType);
-    links.autoDeploymentExtensions = Resolve(types[i].autoDeploymentExtensions, findType);
-    links.dictType = types[i].dictType.empty() ? -1 : FindDictType(types[i].dictType);
+  std::size_t listsSize = 0;
+  for (const ZEQModelType& type : types) {
+    listsSize += type.extensions.size() + type.autoDeploymentExtensions.size() +
+                 (type.allExtensions ? type.allExtensions->size() : 0);
   }
+  for (const ZEQModelDictType& type : dictTypes) {
+    listsSize += type.related.size() + type.collected.size() + type.custoSubTypes.size() +
+                 type.secondaryTypes.size() + type.autoDeploymentTypes.size();
+  }
+  _Lists.reserve(listsSize);
+
   for (std::size_t i = 0; i < types.size(); ++i) {
     Type& links = _Types[i];
-    if (types[i].allExtensions) {
-      links.allExtensions = Resolve(*types[i].allExtensions, findType);
-    } else {
-      links.allExtensions = links.extensions;
-      links.allExtensions.insert(links.allExtensions.end(), links.autoDeploymentExtensions.begin(),
-                                 links.autoDeploymentExtensions.end());
-    }
+    links.extensions = Place(types[i].extensions, findType);
+    links.autoDeploymentExtensions = Place(types[i].autoDeploymentExtensions, findType);
+    // Without an order of its own, GetExtensions lists both, which lie one
+    // after the other.
+    links.allExtensions =
+        types[i].allExtensions
+            ? Place(*types[i].allExtensions, findType)
+            : Positions(links.extensions.data(),
+                        links.extensions.size() + links.autoDeploymentExtensions.size());
+    links.dictType = types[i].dictType.empty() ? -1 : FindDictType(types[i].dictType);
   }
   // Each type on its own: only the types that some list names are extensions.
   for (const Type& links : _Types) {
-    for (const std::vector<int>* list :
-         {&links.extensions, &links.autoDeploymentExtensions, &links.allExtensions}) {
-      for (int extension : *list) {
+    for (Positions list : {links.extensions, links.autoDeploymentExtensions, links.allExtensions}) {
+      for (int extension : list) {
         if (extension >= 0) _Types[Slot(extension)].isExtension = true;
       }
     }
@@ -149,11 +164,11 @@ void ZEQModelSnapshot::Index() {
     links.plmType = type.plmType.empty() ? -1 : FindType(type.plmType);
     links.secondaryPlmType =
         type.secondaryPlmType.empty() ? links.plmType : FindType(type.secondaryPlmType);
-    links.related = Resolve(type.related, findDictType);
-    links.collected = Resolve(type.collected, findDictType);
-    links.custoSubTypes = Resolve(type.custoSubTypes, findDictType);
-    links.secondaryTypes = Resolve(type.secondaryTypes, findDictType);
-    links.autoDeploymentTypes = Resolve(type.autoDeploymentTypes, findDictType);
+    links.related = Place(type.related, findDictType);
+    links.collected = Place(type.collected, findDictType);
+    links.custoSubTypes = Place(type.custoSubTypes, findDictType);
+    links.secondaryTypes = Place(type.secondaryTypes, findDictType);
+    links.autoDeploymentTypes = Place(type.autoDeploymentTypes, findDictType);
   }
 
   _Environments.resize(_Model.environments.size());

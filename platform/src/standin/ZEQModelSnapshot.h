@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -40,12 +41,15 @@ using ZEQViewMap = std::unordered_map<std::string_view, int, ZEQTextHash>;
 
 class ZEQModelSnapshot {
  public:
-  // Position of an entry, or -1 for a reference the model does not define
-  // (handed out as a null entry).
+  // Positions of entries, -1 for a reference the model does not define
+  // (handed out as a null entry). The lists of every type and dictionary type
+  // lie one after the other in one buffer of the snapshot, which these view:
+  // one allocation instead of one for each list.
+  using Positions = std::span<const int>;
   struct Type {
-    std::vector<int> extensions;
-    std::vector<int> autoDeploymentExtensions;
-    std::vector<int> allExtensions;  // what GetExtensions lists, in order
+    Positions extensions;
+    Positions autoDeploymentExtensions;
+    Positions allExtensions;  // what GetExtensions lists, in order
     int dictType = -1;
     bool isExtension = false;       // listed among the extensions of some type
     bool hasExtensionView = false;  // answers IID_ZEQIAdpExtType
@@ -77,7 +81,7 @@ class ZEQModelSnapshot {
     int parent = -1;
     int plmType = -1;
     int secondaryPlmType = -1;  // already falls back on plmType
-    std::vector<int> related, collected, custoSubTypes, secondaryTypes, autoDeploymentTypes;
+    Positions related, collected, custoSubTypes, secondaryTypes, autoDeploymentTypes;
   };
   struct Environment {
     ZEQTextMap<std::vector<int>> usableTypes;  // UsableTypesKey
@@ -128,12 +132,17 @@ class ZEQModelSnapshot {
  private:
   explicit ZEQModelSnapshot(ZEQModel iModel) : _Model(std::move(iModel)) {}
   void Index();
+  // Resolves iNames into the next positions of _Lists, which Index sizes
+  // beforehand so that it never moves.
+  template <class F>
+  Positions Place(const std::vector<std::string>& iNames, F&& iFind);
 
   static std::size_t Slot(int iIndex) { return static_cast<std::size_t>(iIndex); }
   static int Find(const ZEQViewMap& iMap, std::string_view iKey);
 
   ZEQModel _Model;
   std::vector<Type> _Types;
+  std::vector<int> _Lists;  // viewed by Type and DictType
   std::vector<DictType> _DictTypes;
   std::vector<Environment> _Environments;
   std::vector<Modeler> _Modelers;
