@@ -83,6 +83,15 @@ std::vector<TreeExtension> Extensions(ZEQImmMetadataEnv& iEnv) {
   return extensions;
 }
 
+template <class Item>
+bool SameNames(const std::vector<Item>& iItems, const std::vector<Item>& iMore) {
+  if (iItems.size() != iMore.size()) return false;
+  for (std::size_t i = 0; i < iItems.size(); ++i) {
+    if (iItems[i].name != iMore[i].name) return false;
+  }
+  return true;
+}
+
 // Merges iMore into ioItems: an item already there (by name, each matched
 // once, the first unmatched one first) is marked with iMark(item, position
 // in iMore); the others are marked and inserted after the item that
@@ -91,6 +100,17 @@ std::vector<TreeExtension> Extensions(ZEQImmMetadataEnv& iEnv) {
 // listings of any size is linear.
 template <class Item, class Mark>
 void Merge(std::vector<Item>& ioItems, std::vector<Item> iMore, Mark iMark) {
+  // The usual cases, without a table: nothing yet, or the same names in
+  // the same order (each then matches the item at its own position).
+  if (ioItems.empty()) {
+    for (std::size_t m = 0; m < iMore.size(); ++m) iMark(iMore[m], static_cast<int>(m) + 1);
+    ioItems = std::move(iMore);
+    return;
+  }
+  if (SameNames(ioItems, iMore)) {
+    for (std::size_t m = 0; m < iMore.size(); ++m) iMark(ioItems[m], static_cast<int>(m) + 1);
+    return;
+  }
   struct Positions {
     std::vector<std::size_t> at;  // of the items of this name, in order
     std::size_t next = 0;         // the first one not matched yet
