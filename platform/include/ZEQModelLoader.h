@@ -13,6 +13,9 @@ class ZEQPLATFORM_API ZEQModelLoader {
  public:
   // True and oModel filled on success; false and oError set to one line
   // naming the file, the place in it and the problem otherwise.
+  // LoadFile reads the file as a stream, so that neither its text nor a
+  // document of it is held whole; a file with a problem is read again whole,
+  // for the same message as LoadText gives.
   static bool LoadFile(const std::string& iPath, ZEQModel& oModel, std::string& oError);
   static bool LoadText(const std::string& iText, const std::string& iBaseDirectory,
                        const std::string& iNameForErrors, ZEQModel& oModel, std::string& oError);
