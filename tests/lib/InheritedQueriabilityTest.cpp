@@ -375,10 +375,9 @@ TEST_F(InheritedQueriabilityTest, LoopIsFoundAtTheSameStepWhateverItsLength) {
     EXPECT_EQ(Check(prefix + "0", flag), E_NOTIMPL);
     EXPECT_EQ(flag, kTrue);
     // Every type of the tail and the ring once, each asked for its parent once.
-    const auto count = static_cast<std::size_t>(rows[i].tail + rows[i].ring);
-    EXPECT_EQ(Cache().size() - before, count);
-    EXPECT_EQ(ZEQStandIn::CallCount("ZEQIType::GetParentType") - parentCalls,
-              static_cast<int>(count));
+    const int count = rows[i].tail + rows[i].ring;
+    EXPECT_EQ(Cache().size() - before, static_cast<std::size_t>(count));
+    EXPECT_EQ(ZEQStandIn::CallCount("ZEQIType::GetParentType") - parentCalls, count);
 
     flag = kFalse;
     EXPECT_EQ(Check("C0", flag), S_OK);
