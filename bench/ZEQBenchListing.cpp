@@ -573,29 +573,37 @@ bool SameCallsAsListing(const Workload& iWorkload, PlatformListing& ioListing) {
   return library == platform;
 }
 
+// Times ioListing, once it has been checked to make the calls of the
+// library's listing of iListed (up to the sizes whose journals stay small);
+// false after a skip.
+bool TimePlatformListing(benchmark::State& ioState, const Workload& iListed,
+                         PlatformListing& ioListing, int iShown) {
+  constexpr std::size_t kLargestCompared = 10000;
+  if (std::max(iListed.typeIds.size(), iListed.chainIds.size()) <= kLargestCompared &&
+      !SameCallsAsListing(iListed, ioListing)) {
+    ioState.SkipWithError("the platform baseline does not make the listing's calls");
+    return false;
+  }
+  for (auto _ : ioState) {
+    int shown = ioListing.List();
+    ioState.PauseTiming();
+    ioListing.FreeNodes();
+    ioState.ResumeTiming();
+    if (shown != iShown) {
+      ioState.SkipWithError("the platform listing did not show every type");
+      return false;
+    }
+  }
+  return true;
+}
+
 void WarmPlatformBaseline(benchmark::State& ioState, Listing iListing, int iSize) {
   Prepared& prepared = PrepareWarm(iListing, iSize);
   std::vector<int> codes(static_cast<std::size_t>(iSize));
   // A group's head has its catalog; the others inherit from it.
   for (int i = 0; i < iSize; ++i) codes[static_cast<std::size_t>(i)] = i % kGroupSize == 0 ? 1 : -1;
   PlatformListing listing(prepared.workload, codes);
-  // The journals of the largest sizes would take more memory than they show.
-  constexpr int kLargestCompared = 10000;
-  if (iSize <= kLargestCompared && !SameCallsAsListing(prepared.workload, listing)) {
-    ioState.SkipWithError("the platform baseline does not make the listing's calls");
-    return;
-  }
-  for (auto _ : ioState) {
-    int shown = listing.List();
-    ioState.PauseTiming();
-    listing.FreeNodes();
-    ioState.ResumeTiming();
-    if (shown != iSize) {
-      ioState.SkipWithError("the platform listing did not show every type");
-      return;
-    }
-  }
-  MarkDone(ioState, iSize);
+  if (TimePlatformListing(ioState, prepared.workload, listing, iSize)) MarkDone(ioState, iSize);
 }
 
 // --- Navigation ------------------------------------------------------------
@@ -867,22 +875,7 @@ void DeepChainWarmPlatform(benchmark::State& ioState, Listing, int iDepth) {
   everyType.environment = chain.environment;
   everyType.typeIds = chain.chainIds;
   PlatformListing listing(everyType, codes);
-  constexpr int kLargestCompared = 10000;
-  if (iDepth <= kLargestCompared && !SameCallsAsListing(chain, listing)) {
-    ioState.SkipWithError("the platform baseline does not make the walk's calls");
-    return;
-  }
-  for (auto _ : ioState) {
-    int shown = listing.List();
-    ioState.PauseTiming();
-    listing.FreeNodes();
-    ioState.ResumeTiming();
-    if (shown != 1) {
-      ioState.SkipWithError("the deepest type was not shown");
-      return;
-    }
-  }
-  MarkDone(ioState, iDepth);
+  if (TimePlatformListing(ioState, chain, listing, 1)) MarkDone(ioState, iDepth);
 }
 
 using BenchFunction = void (*)(benchmark::State&, Listing, int);
