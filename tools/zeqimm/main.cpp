@@ -1,10 +1,6 @@
 // zeqimm: what the metadata library gives a search screen for a repository,
 // and why. Each command lives in its own class; main lists them and hands
 // the command line over.
-#if __has_include(<malloc.h>)
-#include <malloc.h>
-#endif
-
 #include <string>
 #include <vector>
 
@@ -19,12 +15,6 @@
 #include "script/ScriptShell.h"
 
 int main(int argc, char** argv) {
-#ifdef M_MXFAST
-  // A browse of a large model ends by releasing millions of small nodes;
-  // glibc's fast bins then merge them again on every large free, which
-  // took a fifth of the run. Small blocks are merged at once instead.
-  mallopt(M_MXFAST, 0);
-#endif
   zeqimm::CommandLine line(
       "zeqimm shows what the metadata library gives a search screen for a repository, and why. "
       "Without --model, commands use the bundled sample repository.");

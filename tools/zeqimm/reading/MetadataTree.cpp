@@ -1,5 +1,9 @@
 #include "reading/MetadataTree.h"
 
+#if __has_include(<malloc.h>)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <optional>
 #include <string_view>
@@ -18,8 +22,10 @@ namespace {
 // out.
 struct EnvironmentHolder {
   ZEQImmMetadataEnv* env = nullptr;
-  ~EnvironmentHolder() {
+  ~EnvironmentHolder() { Release(); }
+  void Release() {
     if (env) env->Release();
+    env = nullptr;
   }
 };
 
@@ -229,6 +235,19 @@ void ReadDetails(Listing& iQuery, Listing& iFilter, int iEnvIndex, const ScreenS
   }
 }
 
+// Releases the listings (the filter's first, as their holders would): some
+// million small nodes for a large model. glibc's fast bins would hold them
+// and merge them all again on every large free, a fifth of a browse's run;
+// they are switched off from here on, so that each block is merged as it is
+// freed.
+void ReleaseListings(Listing& ioQuery, Listing& ioFilter) {
+#ifdef M_MXFAST
+  mallopt(M_MXFAST, 0);
+#endif
+  ioFilter.holder.Release();
+  ioQuery.holder.Release();
+}
+
 }  // namespace
 
 bool MetadataTreeReader::Read(const std::string& iEnvironment, MetadataTree& oTree,
@@ -280,6 +299,7 @@ bool MetadataTreeReader::Read(const std::string& iEnvironment, MetadataTree& oTr
     }
     oTree.environments.push_back(std::move(environment));
   }
+  ReleaseListings(query, filter);
   if (!iEnvironment.empty() && oTree.environments.empty()) {
     oError = "unknown environment '" + iEnvironment + "'";
     return false;
