@@ -4,6 +4,9 @@
 #include <httplib.h>
 #include <sys/socket.h>
 
+#include <chrono>
+#include <thread>
+
 #include "serve/ServeApi.h"
 #include "serve/WebAssets.h"
 
@@ -146,8 +149,19 @@ int WebServer::Bind(const std::string& iAddress, int iPort) {
   return _Port;
 }
 
-bool WebServer::Serve() { return _pServer->listen_after_bind(); }
+bool WebServer::Serve() {
+  bool served = _pServer->listen_after_bind();
+  _Served = true;
+  return served;
+}
 
-void WebServer::Stop() { _pServer->stop(); }
+void WebServer::Stop() {
+  // A signal that comes right after the address is printed may come before
+  // the listening loop runs, and a stop then would be lost.
+  while (!_pServer->is_running() && !_Served) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  _pServer->stop();
+}
 
 }  // namespace zeqimm

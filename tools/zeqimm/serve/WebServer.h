@@ -32,7 +32,8 @@ class WebServer {
   int Bind(const std::string& iAddress, int iPort);
   // Serves until Stop; false when it could not serve.
   bool Serve();
-  // Safe from any thread.
+  // Safe from any thread, also before Serve has begun to listen: the stop
+  // then waits for it, since the server ignores a stop while not running.
   void Stop();
   // True once a reload was asked for (the server then stops).
   bool ReloadAsked() const { return _ReloadAsked.load(); }
@@ -48,6 +49,7 @@ class WebServer {
   std::string _Address;
   int _Port = -1;
   std::atomic<bool> _ReloadAsked{false};
+  std::atomic<bool> _Served{false};  // Serve has returned
 };
 
 }  // namespace zeqimm
