@@ -124,13 +124,6 @@ void CatalogCheck::Report(const std::string& iFile, int iLine, const std::string
 }
 
 void CatalogCheck::BuildIndex() {
-  // A dictionary type's late-type name is asked of the platform once.
-  std::unordered_map<std::string, std::string> lateNames;
-  auto lateName = [&lateNames](const std::string& iName) -> const std::string& {
-    auto known = lateNames.find(iName);
-    if (known == lateNames.end()) known = lateNames.emplace(iName, LateName(iName)).first;
-    return known->second;
-  };
   auto add = [this](const std::string& iKey, const std::string& iBase) {
     std::string catalog = kVisibilityPrefix + iBase;
     _Index.catalogsOfKey[iKey].insert(catalog);
@@ -138,10 +131,10 @@ void CatalogCheck::BuildIndex() {
   };
   for (const ZEQModelType& type : _Model.Model().types) {
     if (type.core.empty() && !type.dictType.empty()) {
-      _Index.typeWithoutCore.emplace(lateName(type.dictType), type.id);
+      _Index.typeWithoutCore.emplace(LateName(type.dictType), type.id);
     }
     if (!type.custo.empty() && !type.modeler.empty() && !type.dictType.empty() &&
-        lateName(type.dictType) == type.custo) {
+        LateName(type.dictType) == type.custo) {
       _Index.ownKeyOfClassicKey.emplace(type.custo + "." + type.modeler + "." + type.core,
                                         type.custo);
     }
@@ -159,7 +152,7 @@ void CatalogCheck::BuildIndex() {
     // The classic check also takes a plain dictionary type by its name
     // (not a core type), normalized.
     if (!IsCoreTypeName(type.name)) add(Normalized(type.name), Normalized(type.name));
-    std::string late = lateName(type.name);
+    std::string late = LateName(type.name);
     if (!late.empty()) add(late, late);
     if (late != type.name) _Index.lateNameOf[type.name] = late;
   }

@@ -13,8 +13,6 @@
 #include <map>
 #include <set>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "ZEQRscCatalog.h"
@@ -45,17 +43,17 @@ class CatalogCheck {
  private:
   // Which visibility keys the checks read, and from which catalogs.
   struct KeyIndex {
-    std::unordered_map<std::string, std::set<std::string>> catalogsOfKey;  // catalogs in order
-    std::unordered_set<std::string> catalogsRead;
+    std::map<std::string, std::set<std::string>> catalogsOfKey;
+    std::set<std::string> catalogsRead;
     // Dictionary types whose late-type name differs from their name.
-    std::unordered_map<std::string, std::string> lateNameOf;
+    std::map<std::string, std::string> lateNameOf;
     // Late-type names of types without core name: their classic check
     // fails, so only "queriable" has an effect on both listings.
-    std::unordered_map<std::string, std::string> typeWithoutCore;
+    std::map<std::string, std::string> typeWithoutCore;
     // Classic keys of customized types whose own catalog is the same file,
     // with the type's own (late-type name) key: without the latter the
     // classic key is read only when the listing presets "hidden".
-    std::unordered_map<std::string, std::string> ownKeyOfClassicKey;
+    std::map<std::string, std::string> ownKeyOfClassicKey;
   };
 
   void BuildIndex();
