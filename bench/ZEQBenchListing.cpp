@@ -842,12 +842,19 @@ void DeepChainCold(benchmark::State& ioState, Listing, int iDepth) {
   MarkDone(ioState, iDepth);
 }
 
-// Listings once the cache is full: the walk goes up through the -1 entries.
-void DeepChainWarm(benchmark::State& ioState, Listing, int iDepth) {
+// The warm chain of iDepth, its cache entries stored by a first listing.
+Workload& WarmChain(int iDepth) {
   Workload& chain = DeepChain(Phase::Warm, iDepth);
   int count = 0;
   ZEQImmMetadataEnv* first = ListTypes(chain, count);
   if (first) first->Release();
+  return chain;
+}
+
+// Listings once the cache is full: the walk goes up through the -1 entries.
+void DeepChainWarm(benchmark::State& ioState, Listing, int iDepth) {
+  Workload& chain = WarmChain(iDepth);
+  int count = 0;
   for (auto _ : ioState) {
     ZEQImmMetadataEnv* env = ListTypes(chain, count);
     ioState.PauseTiming();
@@ -864,10 +871,7 @@ void DeepChainWarm(benchmark::State& ioState, Listing, int iDepth) {
 // The platform calls of the warm walk, made directly (the second baseline's
 // listing, up through every -1 entry of the chain).
 void DeepChainWarmPlatform(benchmark::State& ioState, Listing, int iDepth) {
-  Workload& chain = DeepChain(Phase::Warm, iDepth);
-  int count = 0;
-  ZEQImmMetadataEnv* first = ListTypes(chain, count);
-  if (first) first->Release();
+  Workload& chain = WarmChain(iDepth);
   // Only the top type has a catalog; the listing's one type is the deepest.
   std::vector<int> codes(chain.chainIds.size(), -1);
   if (!codes.empty()) codes.front() = 1;

@@ -345,9 +345,10 @@ class Walk {
     bool InUse() const { return _Used > 0; }
     void Add(std::string_view iName, std::size_t iLevel) {
       if ((_Used + 1) * 2 > _Slots.size()) Grow();
-      std::size_t at = Hash(iName) & (_Slots.size() - 1);
+      const std::size_t hash = Hash(iName);
+      std::size_t at = hash & (_Slots.size() - 1);
       while (_Slots[at].generation == _Generation) at = (at + 1) & (_Slots.size() - 1);
-      _Slots[at] = {Hash(iName), iLevel, _Generation};
+      _Slots[at] = {hash, iLevel, _Generation};
       ++_Used;
     }
     bool Contains(std::string_view iName, const std::deque<WalkLevel>& iLevels,
