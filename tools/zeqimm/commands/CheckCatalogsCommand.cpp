@@ -3,11 +3,11 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "documents/JsonReports.h"
 #include "output/JsonDocument.h"
 #include "output/ToolError.h"
-#include "reading/CatalogCheck.h"
-#include "reading/JsonReports.h"
 #include "reading/ModelSource.h"
+#include "reasons/CatalogCheck.h"
 
 namespace zeqimm {
 

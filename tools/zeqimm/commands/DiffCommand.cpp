@@ -3,14 +3,14 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "compare/StateProcess.h"
+#include "compare/TreeComparison.h"
+#include "documents/JsonReports.h"
 #include "output/Console.h"
 #include "output/JsonDocument.h"
 #include "output/Text.h"
 #include "output/ToolError.h"
-#include "reading/JsonReports.h"
 #include "reading/MetadataTree.h"
-#include "reading/StateProcess.h"
-#include "reading/TreeComparison.h"
 
 namespace zeqimm {
 

@@ -3,15 +3,15 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "documents/JsonReports.h"
 #include "output/JsonDocument.h"
 #include "output/Progress.h"
 #include "output/Text.h"
 #include "output/ToolError.h"
 #include "output/Warnings.h"
-#include "reading/JsonReports.h"
 #include "reading/ModelSource.h"
-#include "reading/TypeExplanation.h"
-#include "reading/VisibilityWarnings.h"
+#include "reasons/TypeExplanation.h"
+#include "reasons/VisibilityWarnings.h"
 
 namespace zeqimm {
 

@@ -9,14 +9,14 @@
 #include <set>
 
 #include "ZEQStandIn.h"
+#include "documents/JsonReports.h"
 #include "output/JsonStream.h"
 #include "output/Text.h"
 #include "output/Warnings.h"
-#include "reading/JsonReports.h"
 #include "reading/MetadataTree.h"
 #include "reading/ModelSource.h"
 #include "reading/ScreenSettings.h"
-#include "reading/VisibilityWarnings.h"
+#include "reasons/VisibilityWarnings.h"
 #include "serve/ChildRun.h"
 #include "serve/LibraryGate.h"
 

@@ -1,4 +1,4 @@
-#include "reading/VisibilityReason.h"
+#include "reasons/VisibilityReason.h"
 
 #include <cstdlib>
 
@@ -10,7 +10,7 @@
 #include "reading/ModelSource.h"
 #include "reading/PlatformLookup.h"
 #include "reading/ScreenSettings.h"
-#include "reading/VisibilityCheck.h"
+#include "reasons/VisibilityCheck.h"
 
 namespace zeqimm {
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "compare/StateProcess.h"
 #include "reading/MetadataTree.h"
-#include "reading/StateProcess.h"
-#include "reading/VisibilityReason.h"
+#include "reasons/VisibilityReason.h"
 
 namespace zeqimm {
 

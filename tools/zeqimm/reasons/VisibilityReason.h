@@ -16,7 +16,7 @@
 
 #include "ZEQRscCatalog.h"
 #include "ZEQTypes.h"
-#include "reading/DecisionPath.h"
+#include "reasons/DecisionPath.h"
 
 struct ZEQModelType;
 

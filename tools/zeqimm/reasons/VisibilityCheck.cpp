@@ -1,4 +1,4 @@
-#include "reading/VisibilityCheck.h"
+#include "reasons/VisibilityCheck.h"
 
 #include "ZEQImmMetadataEnvServices.h"
 #include "ZEQLRXNavMetadataServices.h"

@@ -1,4 +1,4 @@
-#include "reading/StateProcess.h"
+#include "compare/StateProcess.h"
 
 #include <signal.h>
 #include <sys/wait.h>

@@ -1,13 +1,13 @@
-#include "reading/JsonReports.h"
+#include "documents/JsonReports.h"
 
+#include "compare/TreeComparison.h"
 #include "output/JsonDocument.h"
 #include "output/JsonStream.h"
 #include "output/Warnings.h"
-#include "reading/CatalogCheck.h"
 #include "reading/MetadataTree.h"
 #include "reading/ScreenSettings.h"
-#include "reading/TreeComparison.h"
-#include "reading/TypeExplanation.h"
+#include "reasons/CatalogCheck.h"
+#include "reasons/TypeExplanation.h"
 
 namespace zeqimm {
 

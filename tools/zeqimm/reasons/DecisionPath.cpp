@@ -1,4 +1,4 @@
-#include "reading/DecisionPath.h"
+#include "reasons/DecisionPath.h"
 
 #include <cstdlib>
 

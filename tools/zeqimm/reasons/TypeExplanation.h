@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "reading/DecisionPath.h"
+#include "reasons/DecisionPath.h"
 
 namespace zeqimm {
 

@@ -1,4 +1,4 @@
-#include "reading/CatalogCheck.h"
+#include "reasons/CatalogCheck.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -25,7 +25,7 @@
 
 #include "reading/MetadataTree.h"
 #include "reading/ScreenSettings.h"
-#include "reading/VisibilityReason.h"
+#include "reasons/VisibilityReason.h"
 
 namespace zeqimm {
 

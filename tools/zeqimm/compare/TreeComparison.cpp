@@ -1,4 +1,4 @@
-#include "reading/TreeComparison.h"
+#include "compare/TreeComparison.h"
 
 #include <algorithm>
 #include <map>

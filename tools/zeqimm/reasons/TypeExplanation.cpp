@@ -1,4 +1,4 @@
-#include "reading/TypeExplanation.h"
+#include "reasons/TypeExplanation.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,7 +19,7 @@
 #include "reading/ModelSource.h"
 #include "reading/PlatformLookup.h"
 #include "reading/ScreenSettings.h"
-#include "reading/VisibilityWarnings.h"
+#include "reasons/VisibilityWarnings.h"
 
 namespace zeqimm {
 

@@ -1,4 +1,4 @@
-#include "reading/VisibilityWarnings.h"
+#include "reasons/VisibilityWarnings.h"
 
 #include <algorithm>
 #include <cstdlib>
