@@ -9,6 +9,30 @@
 
 ZEQIMM_DEFINE_CLASS(ZEQImmAttributeNode, ZEQImmBaseNode)
 
+namespace {
+
+// Ahead of the node: its internal name next to it, its display name before.
+constexpr std::size_t kSlots = 2;
+constexpr std::size_t kNLSNameSlot = 2;
+
+}  // namespace
+
+void* ZEQImmAttributeNode::operator new(std::size_t iSize) {
+  void* node = AllocateWithSlots(iSize, kSlots);
+  if (!node) throw std::bad_alloc();
+  return node;
+}
+
+void* ZEQImmAttributeNode::operator new(std::size_t iSize, const std::nothrow_t&) noexcept {
+  return AllocateWithSlots(iSize, kSlots);
+}
+
+void ZEQImmAttributeNode::operator delete(void* iNode) noexcept { FreeWithSlots(iNode, kSlots); }
+
+void ZEQImmAttributeNode::operator delete(void* iNode, const std::nothrow_t&) noexcept {
+  FreeWithSlots(iNode, kSlots);
+}
+
 ZEQImmAttributeNode::ZEQImmAttributeNode(ZEQPLMAttribute* iAttribute, ZEQImmBaseNode* iParent)
     : ZEQImmBaseNode(iAttribute, iParent), _pObject(iAttribute) {
   if (_pObject) _pObject->AddRef();
@@ -17,6 +41,15 @@ ZEQImmAttributeNode::ZEQImmAttributeNode(ZEQPLMAttribute* iAttribute, ZEQImmBase
 ZEQImmAttributeNode::~ZEQImmAttributeNode() {
   if (_pObject) _pObject->Release();
   _pObject = nullptr;
+  // The base deletes only a display name of its own making.
+  if (_pNLSName == Slot(kNLSNameSlot)) {
+    _pNLSName->~ZEQUnicodeString();
+    _pNLSName = nullptr;
+  }
+}
+
+void ZEQImmAttributeNode::KeepNLSName(ZEQUnicodeString&& iName) {
+  _pNLSName = ::new (Slot(kNLSNameSlot)) ZEQUnicodeString(std::move(iName));
 }
 
 ZEQUnicodeString* ZEQImmAttributeNode::GetNLSName() {
@@ -29,12 +62,13 @@ ZEQUnicodeString* ZEQImmAttributeNode::GetNLSName() {
   if (auto* type = dynamic_cast<ZEQPLMType*>(object)) {
     ZEQUnicodeString name;
     if (SUCCEEDED(ZEQLRXNavMetadataServices::GetNLSAttName(type, *_pName, name))) {
-      _pNLSName = new (std::nothrow) ZEQUnicodeString(std::move(name));  // the text moves in
+      KeepNLSName(std::move(name));
     }
   }
   object->Release();
   // Stores the internal name when the service gave none, so that it is not
   // asked again.
+  if (!_pNLSName) KeepNLSName(ZEQUnicodeString(*_pName));
   return DefaultNLSName();
 }
 

@@ -1,6 +1,7 @@
 // ZEQImmAttributeNode is the leaf of the tree: one attribute of a type or of
 // an extension. It holds one reference to its platform attribute and has no
-// children. Its display name is asked of the platform at most once.
+// children. Its display name is asked of the platform at most once, and kept
+// in a second slot ahead of the node, beside its internal name.
 #ifndef ZEQ_IMM_ATTRIBUTE_NODE_H
 #define ZEQ_IMM_ATTRIBUTE_NODE_H
 
@@ -14,6 +15,11 @@ class ZEQImmAttributeNode : public ZEQImmBaseNode {
  public:
   ZEQImmAttributeNode(ZEQPLMAttribute* iAttribute, ZEQImmBaseNode* iParent);
 
+  static void* operator new(std::size_t iSize);
+  static void* operator new(std::size_t iSize, const std::nothrow_t&) noexcept;
+  static void operator delete(void* iNode) noexcept;
+  static void operator delete(void* iNode, const std::nothrow_t&) noexcept;
+
   ZEQUnicodeString* GetNLSName() override;
   HRESULT GetObject(ZEQBaseUnknown*& oObject) override;
   HRESULT BuildChildren() override;
@@ -23,6 +29,9 @@ class ZEQImmAttributeNode : public ZEQImmBaseNode {
   ~ZEQImmAttributeNode() override;
 
  private:
+  // Stores iName as the display name, in its slot.
+  void KeepNLSName(ZEQUnicodeString&& iName);
+
   ZEQPLMAttribute* _pObject;
 };
 

@@ -1,6 +1,7 @@
 #include "tree/ZEQImmBaseNode.h"
 
 #include <new>
+#include <utility>
 
 #include "ZEQPLMBaseObject.h"
 
@@ -13,7 +14,35 @@ ZEQImmBaseNode* SlotNode(const ZEQRawCollPV* iChildren, int iPosition) {
   return static_cast<ZEQImmBaseNode*>((*iChildren)[iPosition]);
 }
 
+// The name slot of every node.
+constexpr std::size_t kNameSlot = 1;
+
 }  // namespace
+
+void* ZEQImmBaseNode::AllocateWithSlots(std::size_t iSize, std::size_t iSlots) noexcept {
+  void* block = ::operator new(iSlots* kSlotSize + iSize, std::nothrow);
+  return block ? static_cast<unsigned char*>(block) + iSlots * kSlotSize : nullptr;
+}
+
+void ZEQImmBaseNode::FreeWithSlots(void* iNode, std::size_t iSlots) noexcept {
+  if (iNode) ::operator delete(static_cast<unsigned char*>(iNode) - iSlots * kSlotSize);
+}
+
+void* ZEQImmBaseNode::operator new(std::size_t iSize) {
+  void* node = AllocateWithSlots(iSize, kNameSlot);
+  if (!node) throw std::bad_alloc();
+  return node;
+}
+
+void* ZEQImmBaseNode::operator new(std::size_t iSize, const std::nothrow_t&) noexcept {
+  return AllocateWithSlots(iSize, kNameSlot);
+}
+
+void ZEQImmBaseNode::operator delete(void* iNode) noexcept { FreeWithSlots(iNode, kNameSlot); }
+
+void ZEQImmBaseNode::operator delete(void* iNode, const std::nothrow_t&) noexcept {
+  FreeWithSlots(iNode, kNameSlot);
+}
 
 ZEQImmBaseNode::ZEQImmBaseNode(const ZEQString* iName, const ZEQUnicodeString* iNLSName,
                                ZEQImmBaseNode* iParent)
@@ -25,7 +54,7 @@ ZEQImmBaseNode::ZEQImmBaseNode(const ZEQString* iName, const ZEQUnicodeString* i
       _plChildren(nullptr),
       _plChildNames(nullptr),
       _plChildNLSNames(nullptr) {
-  if (iName && !iName->IsEmpty()) _pName = new (std::nothrow) ZEQString(*iName);
+  if (iName && !iName->IsEmpty()) _pName = ::new (Slot(kNameSlot)) ZEQString(*iName);
   if (iNLSName && !iNLSName->IsEmpty()) {
     _pNLSName = new (std::nothrow) ZEQUnicodeString(*iNLSName);
   } else if (_pName) {
@@ -45,15 +74,19 @@ ZEQImmBaseNode::ZEQImmBaseNode(ZEQPLMBaseObject* iObject, ZEQImmBaseNode* iParen
   if (!iObject) return;
   ZEQString* id = nullptr;
   HRESULT hr = iObject->GetId(&id);
-  if (SUCCEEDED(hr) && id && !id->IsEmpty()) {
-    _pName = id;
-    return;
-  }
+  // The platform's string is emptied into the node's slot: its text moves,
+  // its block goes.
+  if (SUCCEEDED(hr) && id && !id->IsEmpty())
+    _pName = ::new (Slot(kNameSlot)) ZEQString(std::move(*id));
   delete id;
 }
 
 ZEQImmBaseNode::~ZEQImmBaseNode() {
-  delete _pName;
+  if (_pName == Slot(kNameSlot)) {
+    _pName->~ZEQString();
+  } else {
+    delete _pName;
+  }
   _pName = nullptr;
   delete _pNLSName;
   _pNLSName = nullptr;

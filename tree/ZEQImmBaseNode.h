@@ -7,8 +7,17 @@
 // Ownership: a node owns one reference to each child it holds and its name
 // strings and lists; it holds no reference to its parent. Nodes are reference
 // counted and released, never deleted.
+//
+// Storage: a node is allocated with room for its internal name just ahead of
+// it, in the same block (node kinds may reserve more, see the attribute
+// node), so that a node and its name are one allocation and sit together.
+// _pName points there when the name was stored at construction. This needs
+// the node to start its object: node classes derive singly.
 #ifndef ZEQ_IMM_BASE_NODE_H
 #define ZEQ_IMM_BASE_NODE_H
+
+#include <cstddef>
+#include <new>
 
 #include "ZEQBaseUnknown.h"
 #include "ZEQLists.h"
@@ -24,6 +33,11 @@ class ZEQImmBaseNode : public ZEQBaseUnknown {
  public:
   ZEQImmBaseNode(const ZEQString* iName, const ZEQUnicodeString* iNLSName, ZEQImmBaseNode* iParent);
   ZEQImmBaseNode(ZEQPLMBaseObject* iObject, ZEQImmBaseNode* iParent);
+
+  static void* operator new(std::size_t iSize);
+  static void* operator new(std::size_t iSize, const std::nothrow_t&) noexcept;
+  static void operator delete(void* iNode) noexcept;
+  static void operator delete(void* iNode, const std::nothrow_t&) noexcept;
 
   // Virtual operations, in slot order.
   virtual ZEQUnicodeString* GetNLSName();
@@ -59,6 +73,19 @@ class ZEQImmBaseNode : public ZEQBaseUnknown {
 
  protected:
   ~ZEQImmBaseNode() override;
+
+  // Room for one ZEQString or ZEQUnicodeString ahead of a node, keeping the
+  // block's alignment.
+  static constexpr std::size_t kSlotSize = 32;
+  static_assert(sizeof(ZEQString) <= kSlotSize && sizeof(ZEQUnicodeString) <= kSlotSize);
+  // A block of iSlots slots followed by a node of iSize bytes; the node's
+  // address, or null (nothrow) when the allocation fails.
+  static void* AllocateWithSlots(std::size_t iSize, std::size_t iSlots) noexcept;
+  static void FreeWithSlots(void* iNode, std::size_t iSlots) noexcept;
+  // The iSlot-th slot ahead of this node (1: the one next to it).
+  void* Slot(std::size_t iSlot) {
+    return reinterpret_cast<unsigned char*>(this) - iSlot * kSlotSize;
+  }
 
   // The default display name: the stored one, else one made from _pName.
   ZEQUnicodeString* DefaultNLSName();
