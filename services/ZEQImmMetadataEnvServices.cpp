@@ -48,9 +48,14 @@ void TraceExit(const char* iLabel, HRESULT iHr, unsigned char iFlag) {
   ZEQLRXNavUtilitiesTrace::TrqTraceOUTVal(iLabel, text.ConvertToChar());
 }
 
-void TraceNoCatalog() {
-  ZEQLRXNavUtilitiesTrace::TrqTraceVal("No catalog found: ", ZEQRscCatalog::GetError());
+// The platform writes the text of a failed load only when asked: ask only
+// when the trace shows it.
+void TraceCatalogError(const char* iLabel) {
+  if (!ZEQLRXNavUtilitiesTrace::GetLRXNavTrace()) return;
+  ZEQLRXNavUtilitiesTrace::TrqTraceVal(iLabel, ZEQRscCatalog::GetError());
 }
+
+void TraceNoCatalog() { TraceCatalogError("No catalog found: "); }
 
 // --- The cache -------------------------------------------------------------
 
@@ -125,7 +130,7 @@ bool LocateCatalog(ZEQRscCatalog& ioCatalog, const ZEQString& iCatalogName,
 // failed read counts as missing rather than as an empty value.
 bool ReadValue(const ZEQRscCatalog& iCatalog, const ZEQString& iKey, ZEQString& oValue) {
   if (iCatalog.GetCatalogRsc(iKey.ConvertToChar(), oValue, nullptr, 0) > 0) return true;
-  ZEQLRXNavUtilitiesTrace::TrqTraceVal("No key found: ", ZEQRscCatalog::GetError());
+  TraceCatalogError("No key found: ");
   return false;
 }
 

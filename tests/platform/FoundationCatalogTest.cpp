@@ -195,6 +195,33 @@ TEST(FoundationCatalog, MissingAndUnreadableFiles) {
   EXPECT_TRUE(Contains(ZEQRscCatalog::GetError(), "not a regular file"));
 }
 
+// The text of a miss is the last failure's until another failure replaces
+// it: loads that succeed in between, with longer paths or another directory
+// given with a trailing slash, leave it as it was.
+TEST(FoundationCatalog, MissTextOutlivesLaterLoadsUntilTheNextFailure) {
+  TempDir dir;
+  const std::string other = dir.Sub("other\x01side");
+  WriteCatalog(dir.Path(), "Here", {{"K", "v"}});
+  WriteCatalog(other, "AlsoHereWithAMuchLongerNameThanTheFirst", {{"K", "v"}});
+  ZEQRscCatalog catalog;
+  ASSERT_EQ(catalog.LoadRscCatalog("Gone", (other + "/").c_str()), 0);
+  for (int pass = 0; pass < 2; ++pass) {
+    EXPECT_EQ(catalog.LoadRscCatalog("Here", dir.Path().c_str()), 1);
+    EXPECT_EQ(catalog.LoadRscCatalog("AlsoHereWithAMuchLongerNameThanTheFirst", other.c_str()), 1);
+  }
+  const std::string printable = dir.Path() + "/other\\x01side/";
+  EXPECT_EQ(std::string(ZEQRscCatalog::GetError()), "catalog Gone not found in " + printable);
+  EXPECT_EQ(std::string(ZEQRscCatalog::GetError()), "catalog Gone not found in " + printable);
+
+  ASSERT_EQ(catalog.LoadRscCatalog("First", dir.Path().c_str()), 0);
+  ASSERT_EQ(catalog.LoadRscCatalog("Second", other.c_str()), 0);
+  EXPECT_EQ(std::string(ZEQRscCatalog::GetError()),
+            "catalog Second not found in " + dir.Path() + "/other\\x01side");
+  ASSERT_EQ(catalog.LoadRscCatalog("Third", dir.Path().c_str()), 0);
+  EXPECT_EQ(catalog.LoadRscCatalog("bad/name", dir.Path().c_str()), -1);
+  EXPECT_EQ(std::string(ZEQRscCatalog::GetError()), "unsafe catalog name \"bad/name\"");
+}
+
 // Each name would reach a file that exists; none may be opened.
 TEST(FoundationCatalog, UnsafeNamesNeverOpenAFile) {
   TempDir dir;

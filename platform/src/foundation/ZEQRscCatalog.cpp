@@ -35,12 +35,49 @@ std::map<std::string, Catalog, std::less<>>& Loaded() {
   return s_Loaded;
 }
 
-std::string& LastError() {
+void AppendPrintable(std::string& ioText, std::string_view iText);
+
+std::string& ErrorText() {
   static std::string s_Error;
   return s_Error;
 }
 
-void SetError(std::string iText) { LastError() = std::move(iText); }
+// Paths are built in storage kept from call to call (one thread uses the
+// platform at a time): a listing tries many. Two, so that the path of a miss
+// whose text is still to be written survives the next load.
+std::string s_Paths[2];
+
+// The last failure when it is a missing file: its text is written only when
+// GetError asks for it, from the path that was tried (a listing misses most
+// catalogs it tries, and only a trace reads the text).
+struct PendingMiss {
+  const std::string* path = nullptr;  // null: ErrorText holds the last failure
+  std::size_t directoryLength = 0;    // the directory as given, at the start of *path
+  std::size_t nameLength = 0;         // the catalog name, before ".catalog" at its end
+};
+PendingMiss s_Miss;
+
+constexpr std::string_view kSuffix = ".catalog";
+
+std::string& LastError() {
+  if (!s_Miss.path) return ErrorText();
+  const std::string& path = *s_Miss.path;
+  std::string& error = ErrorText();
+  error.assign("catalog ");
+  error.append(path, path.size() - kSuffix.size() - s_Miss.nameLength, s_Miss.nameLength);
+  error += " not found in ";
+  AppendPrintable(error, std::string_view(path).substr(0, s_Miss.directoryLength));
+  s_Miss.path = nullptr;
+  return error;
+}
+
+void SetError(std::string iText) {
+  s_Miss.path = nullptr;
+  ErrorText() = std::move(iText);
+}
+
+// The path storage that no pending miss refers to.
+std::string& FreePath() { return s_Miss.path == &s_Paths[0] ? s_Paths[1] : s_Paths[0]; }
 
 // Names as they may appear in error texts: control bytes escaped.
 std::string Printable(std::string_view iText) {
@@ -355,15 +392,9 @@ int LoadFile(const std::string& iPath, const char* iCatalogName, const char* iDi
              std::string& oCatalogName) {
   std::string text;
   switch (ReadCatalogFile(iPath, text)) {
-    case ReadResult::Missing: {
-      // Written in place: a listing misses most catalogs it tries.
-      std::string& error = LastError();
-      error.assign("catalog ");
-      error += iCatalogName;
-      error += " not found in ";
-      AppendPrintable(error, iDirectory);
+    case ReadResult::Missing:
+      s_Miss = {&iPath, std::strlen(iDirectory), std::strlen(iCatalogName)};
       return 0;
-    }
     case ReadResult::Failed:
       return -1;
     case ReadResult::Read:
@@ -421,14 +452,11 @@ int ZEQRscCatalog::LoadRscCatalog(const char* iCatalogName, const char* iDirecto
     return 0;
   }
 
-  // Built in storage kept from call to call (one thread uses the platform at
-  // a time): a listing tries many paths.
-  static std::string s_Path;
-  std::string& path = s_Path;
+  std::string& path = FreePath();
   path.assign(directory);
   if (path.back() != '/') path += '/';
   path += iCatalogName;
-  path += ".catalog";
+  path += kSuffix;
 
   try {
     return LoadFile(path, iCatalogName, directory, _CatalogName);
