@@ -22,7 +22,6 @@
 #include "ZEQBenchListing.h"
 #include "ZEQBenchSupport.h"
 #include "ZEQBenchTool.h"
-#include "ZEQBenchToolRun.h"
 #include "ZEQBenchWorkload.h"
 
 namespace zeqbench {
@@ -453,7 +452,6 @@ int main(int argc, char** argv) {
   zeqbench::SetUpCatalogRoot();
   zeqbench::RegisterBenchmarks(sizes);
   zeqbench::RegisterToolBenchmarks(sizes);
-  zeqbench::RegisterToolCommandBenchmarks(sizes);
   CollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

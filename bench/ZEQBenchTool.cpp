@@ -6,12 +6,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ZEQBenchWorkload.h"
@@ -103,14 +108,8 @@ bool WriteFull(int iFd, const void* iData, std::size_t iSize) {
   return true;
 }
 
-struct Answer {
-  double seconds = 0;
-  double peakBytes = 0;
-  int status = -1;
-};
-
 // In the spawner: runs one request (arguments separated by NUL bytes).
-Answer Spawn(const std::string& iRequest) {
+ToolRun Spawn(const std::string& iRequest) {
   std::vector<std::string> arguments;
   std::size_t start = 0;
   for (std::size_t end; (end = iRequest.find('\0', start)) != std::string::npos; start = end + 1) {
@@ -119,7 +118,7 @@ Answer Spawn(const std::string& iRequest) {
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
-  Answer answer;
+  ToolRun answer;
   auto begin = std::chrono::steady_clock::now();
   pid_t child = ::fork();
   if (child < 0) return answer;
@@ -146,28 +145,9 @@ Answer Spawn(const std::string& iRequest) {
     if (!ReadFull(iRequests, &size, sizeof(size))) ::_exit(0);
     std::string request(size, '\0');
     if (!ReadFull(iRequests, request.data(), size)) ::_exit(0);
-    Answer answer = Spawn(request);
+    ToolRun answer = Spawn(request);
     if (!WriteFull(iAnswers, &answer, sizeof(answer))) ::_exit(0);
   }
-}
-
-// Runs the tool with iArguments, output thrown away; false when it does not
-// exit with 0 or 1. Gives its wall time and peak resident memory.
-bool RunTool(const std::vector<std::string>& iArguments, double& oSeconds, double& oPeakBytes) {
-  Spawner& spawner = GetSpawner();
-  if (spawner.pid < 0) return false;
-  std::string request = std::string(ZEQ_BENCH_TOOL) + '\0';
-  for (const std::string& argument : iArguments) request += argument + '\0';
-  auto size = static_cast<std::uint32_t>(request.size());
-  Answer answer;
-  if (!WriteFull(spawner.requests, &size, sizeof(size)) ||
-      !WriteFull(spawner.requests, request.data(), request.size()) ||
-      !ReadFull(spawner.answers, &answer, sizeof(answer))) {
-    return false;
-  }
-  oSeconds = answer.seconds;
-  oPeakBytes = answer.peakBytes;
-  return answer.status == 0 || answer.status == 1;
 }
 
 std::vector<std::string> ArgumentsOf(const char* iName, const ToolModel& iModel) {
@@ -187,23 +167,141 @@ std::vector<std::string> ArgumentsOf(const char* iName, const ToolModel& iModel)
   return arguments;
 }
 
-void ToolRun(benchmark::State& ioState, const char* iName, int iSize) {
+void CommandRun(benchmark::State& ioState, const char* iName, int iSize) {
   const ToolModel* model = MakeToolModel(iSize);
   if (!model || std::string(ZEQ_BENCH_TOOL).empty()) {
     ioState.SkipWithError("the model file or the tool is missing");
     return;
   }
-  double peak = 0;
+  ToolRun run;
   for (auto _ : ioState) {
-    double seconds = 0;
-    if (!RunTool(ArgumentsOf(iName, *model), seconds, peak)) {
+    if (!RunTool(ArgumentsOf(iName, *model), run) || (run.status != 0 && run.status != 1)) {
       ioState.SkipWithError("the tool failed");
       return;
     }
-    ioState.SetIterationTime(seconds);
+    ioState.SetIterationTime(run.seconds);
   }
-  ioState.counters["peak_bytes"] = peak;
+  ioState.counters["peak_bytes"] = run.peakBytes;
   ioState.counters["file_bytes"] = model->fileBytes;
+  ioState.counters["ok"] = 1;
+}
+
+// The two states of one workload, written once and kept for the program's
+// life (in the catalog root, removed at the end).
+struct ToolWorkload {
+  std::string oldModel, oneChanged, tenthChanged;
+  bool ok = false;
+  std::string error;
+};
+
+// Copies iFrom to iTo, then gives every iEvery-th catalog of a group head
+// (in name order) the value "filterable only".
+bool CopyChanged(const std::string& iFrom, const std::string& iTo, int iEvery, int iLimit,
+                 std::string& oError) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::create_directories(iTo, error);
+  std::vector<fs::path> catalogs;
+  for (const fs::directory_entry& entry : fs::directory_iterator(iFrom, error)) {
+    catalogs.push_back(entry.path());
+  }
+  std::sort(catalogs.begin(), catalogs.end());
+  int visibility = 0, changed = 0;
+  for (const fs::path& catalog : catalogs) {
+    fs::path target = fs::path(iTo) / catalog.filename();
+    fs::copy_file(catalog, target, fs::copy_options::overwrite_existing, error);
+    if (error) {
+      oError = "cannot copy " + catalog.string() + ": " + error.message();
+      return false;
+    }
+    if (catalog.filename().string().rfind("PLMVisibility_", 0) != 0) continue;
+    if (visibility++ % iEvery != 0 || (iLimit > 0 && changed >= iLimit)) continue;
+    std::ifstream in(catalog);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t at = text.find("\"queriable\"");
+    if (at == std::string::npos) continue;
+    text.replace(at, 11, "\"filterable only\"");
+    std::ofstream(target, std::ios::trunc) << text;
+    ++changed;
+  }
+  return true;
+}
+
+bool WriteState(ZEQModel iModel, const std::string& iDirectory, const std::string& iPath,
+                std::string& oError) {
+  iModel.visibilityDirectories = {iDirectory};
+  return ZEQModelWriter::WriteFile(iModel, iPath, oError);
+}
+
+ToolWorkload MakeToolWorkload(Listing iListing, int iSize) {
+  ToolWorkload workload;
+  std::string root =
+      DefaultCatalogDirectory() + "/../tool-" + ListingName(iListing) + "-" + std::to_string(iSize);
+  ZEQGeneratorOptions options;
+  options.types = iSize;
+  options.dictionaryListing = iListing == Listing::Dictionary;
+  options.prefix = std::string("Tool") + (iListing == Listing::Dictionary ? "D" : "C");
+  options.catalogDirectories = {root + "/old"};
+  ZEQGeneratedModel generated;
+  std::string& error = workload.error;
+  if (!ZEQModelGenerator::Generate(options, generated, error)) return workload;
+  if (!CopyChanged(root + "/old", root + "/one", 1, 1, error) ||
+      !CopyChanged(root + "/old", root + "/tenth", 10, 0, error)) {
+    return workload;
+  }
+  workload.oldModel = root + "/old.json";
+  workload.oneChanged = root + "/one.json";
+  workload.tenthChanged = root + "/tenth.json";
+  workload.ok = WriteState(generated.model, root + "/old", workload.oldModel, error) &&
+                WriteState(generated.model, root + "/one", workload.oneChanged, error) &&
+                WriteState(generated.model, root + "/tenth", workload.tenthChanged, error);
+  return workload;
+}
+
+const ToolWorkload& Workload(Listing iListing, int iSize) {
+  static std::map<std::pair<int, int>, std::unique_ptr<ToolWorkload>> workloads;
+  auto& slot = workloads[{static_cast<int>(iListing), iSize}];
+  if (!slot) slot = std::make_unique<ToolWorkload>(MakeToolWorkload(iListing, iSize));
+  return *slot;
+}
+
+// `diff OLD NEW`, where NEW has the catalogs changed as iTenth says.
+void Diff(benchmark::State& ioState, Listing iListing, int iSize, bool iTenth) {
+  const ToolWorkload& workload = Workload(iListing, iSize);
+  if (!workload.ok) {
+    ioState.SkipWithError(workload.error.c_str());
+    return;
+  }
+  const std::string& changed = iTenth ? workload.tenthChanged : workload.oneChanged;
+  ToolRun run;
+  for (auto _ : ioState) {
+    if (!RunTool({"diff", workload.oldModel, changed}, run) || run.status != 1) {
+      ioState.SkipWithError("diff did not report the differences (exit status not 1)");
+      return;
+    }
+    ioState.SetIterationTime(run.seconds);
+  }
+  ioState.counters["peak_bytes"] = run.peakBytes;
+  ioState.counters["ok"] = 1;
+}
+
+// `browse` on each of the two models.
+void TwoBrowses(benchmark::State& ioState, Listing iListing, int iSize, bool iTenth) {
+  const ToolWorkload& workload = Workload(iListing, iSize);
+  if (!workload.ok) {
+    ioState.SkipWithError(workload.error.c_str());
+    return;
+  }
+  const std::string& changed = iTenth ? workload.tenthChanged : workload.oneChanged;
+  for (auto _ : ioState) {
+    ToolRun first, second;
+    if (!RunTool({"browse", "--model", workload.oldModel}, first) || first.status != 0 ||
+        !RunTool({"browse", "--model", changed}, second) || second.status != 0) {
+      ioState.SkipWithError("browse failed");
+      return;
+    }
+    ioState.SetIterationTime(first.seconds + second.seconds);
+  }
   ioState.counters["ok"] = 1;
 }
 
@@ -267,7 +365,37 @@ void StopToolSpawner() {
   spawner = Spawner();
 }
 
-void RegisterToolCommandBenchmarks(const std::vector<int>& iSizes) {
+bool RunTool(const std::vector<std::string>& iArguments, ToolRun& oRun) {
+  oRun = ToolRun();
+  Spawner& spawner = GetSpawner();
+  if (spawner.pid < 0 || std::string(ZEQ_BENCH_TOOL).empty()) return false;
+  std::string request = std::string(ZEQ_BENCH_TOOL) + '\0';
+  for (const std::string& argument : iArguments) request += argument + '\0';
+  auto size = static_cast<std::uint32_t>(request.size());
+  return WriteFull(spawner.requests, &size, sizeof(size)) &&
+         WriteFull(spawner.requests, request.data(), request.size()) &&
+         ReadFull(spawner.answers, &oRun, sizeof(oRun));
+}
+
+void RegisterToolBenchmarks(const std::vector<int>& iSizes) {
+  if (std::string(ZEQ_BENCH_TOOL).empty()) return;
+  for (Listing listing : {Listing::Classic, Listing::Dictionary}) {
+    for (int size : iSizes) {
+      std::string suffix = std::string("/") + ListingName(listing) + "/" + std::to_string(size);
+      for (bool tenth : {false, true}) {
+        std::string name = tenth ? "DiffTenth" : "DiffOne";
+        benchmark::RegisterBenchmark((name + suffix).c_str(), Diff, listing, size, tenth)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+        benchmark::RegisterBenchmark((name + "Baseline" + suffix).c_str(), TwoBrowses, listing,
+                                     size, tenth)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+      }
+    }
+  }
   for (int size : iSizes) {
     std::string suffix = "/" + std::to_string(size);
     benchmark::RegisterBenchmark(("ToolLoad" + suffix).c_str(), ToolLoad, size)
@@ -275,7 +403,7 @@ void RegisterToolCommandBenchmarks(const std::vector<int>& iSizes) {
         ->UseManualTime();
     for (const ToolCommand& command : kToolCommands) {
       auto* run = benchmark::RegisterBenchmark((std::string(command.name) + suffix).c_str(),
-                                               ToolRun, command.name, size);
+                                               CommandRun, command.name, size);
       run->Unit(benchmark::kMillisecond)->UseManualTime();
       // A 100,000-type run takes seconds: once is enough there.
       if (size >= 100000) run->Iterations(1)->Repetitions(1);
