@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -104,6 +105,28 @@ unsigned char FlagOfCode(int iCode, unsigned char iForQuery) {
   }
 }
 
+// The UTF-8 text of the iPosition-th visibility directory. The list comes
+// back the same from check to check: the last few texts are kept, and a
+// directory is converted again only when it differs from the one before.
+const char* DirectoryText(const ZEQUnicodeString& iDirectory, std::size_t iPosition,
+                          ZEQString& ioSpare) {
+  struct Converted {
+    ZEQUnicodeString from;
+    ZEQString text;
+  };
+  static Converted s_Converted[4];
+  if (iPosition >= std::size(s_Converted)) {
+    iDirectory.ConvertToChar(ioSpare);
+    return ioSpare.ConvertToChar();
+  }
+  Converted& converted = s_Converted[iPosition];
+  if (converted.from != iDirectory) {
+    converted.from = iDirectory;
+    iDirectory.ConvertToChar(converted.text);
+  }
+  return converted.text.ConvertToChar();
+}
+
 // Loads iCatalogName from the visibility directories of iProviderName, else
 // from the platform's default location. A name that could leave its
 // directory is never handed to the platform.
@@ -115,10 +138,12 @@ bool LocateCatalog(ZEQRscCatalog& ioCatalog, const ZEQString& iCatalogName,
   HRESULT hr = ZEQPLMSearchDirectoryServices::GetListOfTypesVisibilityDirectories(directories,
                                                                                   iProviderName);
   if (SUCCEEDED(hr)) {
-    ZEQString directory8;  // one buffer for every directory
+    ZEQString spare;
+    std::size_t position = 0;
     for (const ZEQUnicodeString& directory : directories) {
-      directory.ConvertToChar(directory8);
-      if (ioCatalog.LoadRscCatalog(name, directory8.ConvertToChar()) > 0) return true;
+      if (ioCatalog.LoadRscCatalog(name, DirectoryText(directory, position++, spare)) > 0) {
+        return true;
+      }
       ZEQRscCatalog::UnloadRscCatalog(name);
     }
   }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -420,10 +421,21 @@ ZEQRscCatalog::~ZEQRscCatalog() = default;
 
 bool ZEQRscCatalog::IsSafeCatalogName(const char* iCatalogName) {
   if (iCatalogName == nullptr || *iCatalogName == '\0') return false;
-  std::string_view name(iCatalogName);
-  if (name.find("..") != std::string_view::npos) return false;
-  for (unsigned char c : name) {
-    if (c == '/' || c == '\\' || c < 0x20 || c == 0x7F) return false;
+  // One pass over the name (every load checks it): a byte that may not
+  // appear, or a '.' after a '.'.
+  static constexpr auto kRefused = [] {
+    std::array<bool, 256> refused{};
+    for (int c = 0; c < 0x20; ++c) refused[static_cast<std::size_t>(c)] = true;
+    refused[0x7F] = refused['/'] = refused['\\'] = true;
+    return refused;
+  }();
+  bool afterDot = false;
+  for (const char* at = iCatalogName; *at != '\0'; ++at) {
+    const auto c = static_cast<unsigned char>(*at);
+    if (kRefused[c]) return false;
+    const bool dot = c == '.';
+    if (dot && afterDot) return false;
+    afterDot = dot;
   }
   return true;
 }
