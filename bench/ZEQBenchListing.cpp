@@ -62,6 +62,23 @@ std::unique_ptr<Prepared>& Current() {
   return s_Current;
 }
 
+// The deep chain in force, and its prefix (see DeepChain).
+std::unique_ptr<Workload>& CurrentChain() {
+  static std::unique_ptr<Workload> s_Chain;
+  return s_Chain;
+}
+
+// One workload lives at a time, and each is made on a heap that the one
+// before has left whole: the bench's copy of a 100,000-level chain, kept
+// while the next workload was made and its snapshot freed around it, left
+// the heap in pieces and tripled the cost per type of the 1,000-type
+// navigation and listings measured after it.
+void DropWorkloads() {
+  Current().reset();
+  CurrentChain().reset();
+  ZEQStandIn::Install(ZEQModel{});
+}
+
 std::string Prefix(Phase iPhase, Listing iListing, int iSize) {
   return std::string(iPhase == Phase::Cold ? "C" : "W") +
          (iListing == Listing::Classic ? "c" : "d") + std::to_string(iSize);
@@ -73,7 +90,7 @@ Prepared& Prepare(Phase iPhase, Listing iListing, int iSize) {
       current->size == iSize) {
     return *current;
   }
-  current.reset();
+  DropWorkloads();
   auto prepared = std::make_unique<Prepared>();
   prepared->phase = iPhase;
   prepared->listing = iListing;
@@ -808,16 +825,16 @@ void Memory(benchmark::State& ioState, Listing iListing, int iSize) {
 
 // One chain per depth and phase, installed while its benchmarks run.
 Workload& DeepChain(Phase iPhase, int iDepth) {
-  static std::unique_ptr<Workload> s_Chain;
   static std::string s_Prefix;
   std::string prefix = std::string(iPhase == Phase::Cold ? "DC" : "DW") + std::to_string(iDepth);
-  if (!s_Chain || s_Prefix != prefix) {
-    s_Chain.reset();
-    s_Chain = std::make_unique<Workload>(MakeDeepChain(iDepth, prefix));
+  std::unique_ptr<Workload>& chain = CurrentChain();
+  if (!chain || s_Prefix != prefix) {
+    DropWorkloads();
+    chain = std::make_unique<Workload>(MakeDeepChain(iDepth, prefix));
     s_Prefix = prefix;
-    ZEQStandIn::Install(s_Chain->model);
+    ZEQStandIn::Install(chain->model);
   }
-  return *s_Chain;
+  return *chain;
 }
 
 // The first listing of the deepest type, in a fresh child: a catalog search
