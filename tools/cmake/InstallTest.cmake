@@ -64,9 +64,10 @@ foreach(installed share/doc/zeqimm/testing.md share/doc/zeqimm/screens.md
 endforeach()
 
 # The man page comes from the tool's help: it carries the version and
-# every command.
+# every command, and its exit statuses name diff's 1.
 file(READ "${prefix}/share/man/man1/zeqimm.1" man_page)
-foreach(expected "zeqimm ${VERSION}" ".SS browse" ".SS explain" ".SS run" "EXIT STATUS")
+foreach(expected "zeqimm ${VERSION}" ".SS browse" ".SS explain" ".SS run" "EXIT STATUS"
+                 "\\fBdiff\\fR found differences")
   string(FIND "${man_page}" "${expected}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the man page lacks \"${expected}\"")
