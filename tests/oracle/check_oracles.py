@@ -40,6 +40,11 @@ INVALID = ["none", "hidden", "queryable", "queriable,filterable", "queriable onl
 WRONG_CASE = ["Queriable", "QUERIABLE", "Queriable Only", "filterable Only"]
 LISTINGS = ("query", "filter")
 DIRECTORIES = ("catalogs", "catalogs2")
+# The screen settings a case reads both states with: the default, the
+# dictionary listing of the new typing mode, default core types that decide
+# where no catalog does.
+SETTINGS = [[], [], ["--zorbel"], ["--default-core-types", "Reference"],
+            ["--zorbel", "--default-core-types", "Reference"]]
 ENTRY = re.compile(r'^(\s*)([^#/=\s][^=]*?)(\s*=\s*")(.*)(";\s*)$')
 
 
@@ -73,6 +78,7 @@ class State:
         self.model_path = os.path.join(root, "model.json")
         with open(self.model_path, encoding="utf-8") as f:
             self.model = json.load(f)
+        self.settings = []
 
     def save(self):
         with open(self.model_path, "w", encoding="utf-8") as f:
@@ -232,7 +238,11 @@ def make_case(zeqimm, rng, work):
     shutil.copytree(old_root, new_root)
     new = State(new_root)
     story += ["new: " + e for e in apply_edits(rng, new, rng.randint(1, 3), EDITS)]
-    return State(old_root), new, story
+    settings = rng.choice(SETTINGS)
+    story.append("settings: " + (" ".join(settings) or "the default"))
+    old, new = State(old_root), State(new_root)
+    old.settings = new.settings = settings
+    return old, new, story
 
 
 def offers(browse):
@@ -246,9 +256,10 @@ def offers(browse):
 
 
 def check_diff(zeqimm, rng, old, new):
-    diff = run_json(zeqimm, ["diff", old.model_path, new.model_path], statuses=(0, 1))
-    before = offers(run_json(zeqimm, ["browse", "--model", old.model_path]))
-    after = offers(run_json(zeqimm, ["browse", "--model", new.model_path]))
+    diff = run_json(zeqimm, ["diff", old.model_path, new.model_path, *new.settings],
+                    statuses=(0, 1))
+    before = offers(run_json(zeqimm, ["browse", "--model", old.model_path, *old.settings]))
+    after = offers(run_json(zeqimm, ["browse", "--model", new.model_path, *new.settings]))
     expected = set()
     for key in set(before) | set(after):
         for name in before.get(key, set()) ^ after.get(key, set()):
@@ -278,7 +289,7 @@ def opposite(flag, use):
 
 
 def explain(zeqimm, state, type_id, use):
-    args = ["explain", "--model", state.model_path, type_id]
+    args = ["explain", "--model", state.model_path, type_id, *state.settings]
     if use == "filter":
         args.append("--filter")
     return run_json(zeqimm, args)["types"][0]["answer"]
@@ -303,6 +314,7 @@ def check_explain(zeqimm, rng, _old, new, samples=2):
         flipped_root = new.root + "-flipped"
         shutil.copytree(new.root, flipped_root)
         flipped = State(flipped_root)
+        flipped.settings = new.settings
         value = opposite(answer["flag"], use)
         match = ENTRY.match(lines[at[0]])
         lines[at[0]] = match.group(1) + match.group(2) + match.group(3) + value + match.group(5)
