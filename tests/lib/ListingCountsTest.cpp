@@ -118,7 +118,8 @@ class ListingCountsTest : public ::testing::Test {
       ZEQStandIn::SetJournal(true);
       ZEQStandIn::ClearJournal();
       std::vector<int> results;
-      for (const char* call = c.calls; *call != '\0'; ++call) results.push_back(iLevel(*env, *call));
+      for (const char* call = c.calls; *call != '\0'; ++call)
+        results.push_back(iLevel(*env, *call));
       EXPECT_EQ(results, c.results);
       EXPECT_EQ(ZEQStandIn::CallCount(iOperation), c.listings);
       ZEQStandIn::SetJournal(false);
@@ -146,8 +147,7 @@ TEST_F(ListingCountsTest, Environments) {
           {"none, names first", nullptr, nullptr, {}, true, "NUC", {0, 0, 0}, 1},
           {"failing", nullptr, nullptr, fails, false, "CC", {-1, -1}, 2},
           {"failing, names first", nullptr, nullptr, fails, false, "NNC", {-1, -1, 0}, 1},
-          {"failing, count then names", nullptr, nullptr, fails, false, "CUCN",
-           {-1, -1, 0, -1}, 2},
+          {"failing, count then names", nullptr, nullptr, fails, false, "CUCN", {-1, -1, 0, -1}, 2},
       });
 }
 

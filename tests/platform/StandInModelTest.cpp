@@ -746,16 +746,11 @@ TEST_F(StandInModelTest, AttributeDisplayNamesComeFromEitherListing) {
     const char* nls;
   };
   const Case cases[] = {
-      {false, 1, "V_Name", S_OK, "Name"},
-      {false, 1, "V_Classic", S_OK, "Classic only"},
-      {false, 1, "V_New", S_OK, "New only"},
-      {false, 1, "V_Bare", E_FAIL, ""},
-      {false, 1, "V_None", E_FAIL, ""},
-      {true, 1, "V_Name", S_OK, "New name"},
-      {true, 1, "V_New", S_OK, "New only"},
-      {true, 1, "V_Classic", S_OK, "Classic only"},
-      {true, 2, "V_Name", S_OK, "Plain name"},
-      {true, 2, "V_New", E_FAIL, ""},
+      {false, 1, "V_Name", S_OK, "Name"},      {false, 1, "V_Classic", S_OK, "Classic only"},
+      {false, 1, "V_New", S_OK, "New only"},   {false, 1, "V_Bare", E_FAIL, ""},
+      {false, 1, "V_None", E_FAIL, ""},        {true, 1, "V_Name", S_OK, "New name"},
+      {true, 1, "V_New", S_OK, "New only"},    {true, 1, "V_Classic", S_OK, "Classic only"},
+      {true, 2, "V_Name", S_OK, "Plain name"}, {true, 2, "V_New", E_FAIL, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.type) + " " + c.attribute + (c.zorbel ? ", new typing" : ""));

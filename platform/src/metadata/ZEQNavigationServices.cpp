@@ -106,8 +106,8 @@ HRESULT ZEQLRXNavMetadataServices::GetNLSAttName(ZEQPLMType* iType, const ZEQStr
   // listing has it: a new-typing attribute's nls is its display name too.
   const ZEQModelType& type = entry.snapshot->TypeAt(entry.index);
   const bool zorbel = zeq_standin::ZorbelActivated();
-  const ZEQModelAttribute* attribute = FindAttribute(zeq_metadata::AttributesOf(type, zorbel),
-                                                     iAttributeName.View());
+  const ZEQModelAttribute* attribute =
+      FindAttribute(zeq_metadata::AttributesOf(type, zorbel), iAttributeName.View());
   if (attribute == nullptr) {
     attribute = FindAttribute(zeq_metadata::AttributesOf(type, !zorbel), iAttributeName.View());
   }
