@@ -106,6 +106,30 @@ if(PKG_CONFIG)
   if(NOT STEP_OUTPUT MATCHES "BWP_Engineering\n  BWPMechPart\n")
     message(FATAL_ERROR "unexpected output of the pkg-config consumer:\n${STEP_OUTPUT}")
   endif()
+  set(consumer_output "${STEP_OUTPUT}")
+
+  # The README's short consumer, as the README shows it: built the same way,
+  # it prints what the full consumer prints.
+  file(READ "${DOCS_DIR}/../README.md" readme)
+  string(FIND "${readme}" "A short consumer" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the README shows no short consumer")
+  endif()
+  string(SUBSTRING "${readme}" ${at} -1 readme_tail)
+  string(FIND "${readme_tail}" "```cpp\n" at)
+  string(SUBSTRING "${readme_tail}" ${at} -1 readme_tail)
+  string(SUBSTRING "${readme_tail}" 7 -1 readme_tail)
+  string(FIND "${readme_tail}" "```" snippet_end)
+  string(SUBSTRING "${readme_tail}" 0 ${snippet_end} snippet)
+  file(WRITE "${WORK_DIR}/readme-consumer.cpp" "${snippet}")
+  run_step("building the README's consumer" "${CXX_COMPILER}" ${extra_flags}
+           "${WORK_DIR}/readme-consumer.cpp" -o "${WORK_DIR}/readme-consumer" ${pc_flags}
+           "-Wl,-rpath,${lib_dir}")
+  run_step("running the README's consumer" "${WORK_DIR}/readme-consumer"
+           "${prefix}/share/zeqimm/sample/model.json")
+  if(NOT STEP_OUTPUT STREQUAL consumer_output)
+    message(FATAL_ERROR "the README's consumer prints\n${STEP_OUTPUT}\nnot\n${consumer_output}")
+  endif()
 else()
   message(STATUS "pkg-config not found: the pkg-config consumer is not built")
 endif()
