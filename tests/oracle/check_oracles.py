@@ -13,7 +13,8 @@ removes a catalog, moves a catalog to the other directory, or changes a
 type's parent in the model. ORACLE is one of
 
   diff     diff's changed types per environment and listing are exactly
-           the difference of the two states' browse documents;
+           the difference of the two states' browse documents, and it
+           says something vanished exactly when a listing lost a type;
   explain  for a few types of the new state, setting the value of the entry
            that explain names as deciding to one that gives the opposite
            answer flips the answer in a fresh process (or explain named no
@@ -279,6 +280,9 @@ def check_diff(zeqimm, rng, old, new):
         failures.append(f"browse differs, diff says nothing: {item}")
     for item in sorted(reported - expected):
         failures.append(f"diff reports a change that browse does not show: {item}")
+    lost = any(before[key] - after.get(key, set()) for key in before)
+    if diff["vanished"] != lost:
+        failures.append(f"diff says vanished {diff['vanished']}, browse says {lost}")
     return failures, diff
 
 
