@@ -44,8 +44,10 @@ class ZEQMetaClass;
 ///   Names compare exactly (case-sensitive); the first match wins.
 /// - Name lists: the number of names, 0 for an empty list (the list pointer
 ///   is then left as it was), -1 when nothing could be listed. A level whose
-///   listing failed counts as listed and empty from then on for its names,
-///   while its count asks the platform again.
+///   listing failed (for types and extensions: also found nothing) is listed
+///   again by each count, until one of its name lists is asked: that gives
+///   -1 and marks the level listed and empty for good, so that its count
+///   gives 0 from then on without asking the platform.
 /// - Strings and lists handed out through `*&` arguments belong to the tree:
 ///   valid until the node rebuilds, is cleared or the object is released.
 ///   `ZEQBaseUnknown*` objects carry one reference for the caller.
@@ -93,8 +95,10 @@ class ZEQIMM_API ZEQImmMetadataEnv : public ZEQBaseUnknown {
   /// The current environment's internal name (owned by the tree); `E_FAIL`
   /// when none is selected.
   HRESULT GetEnvironment(ZEQString*& oName);
-  /// The current environment's display name (owned by the tree; its internal
-  /// name when it has none); `E_FAIL` when none is selected.
+  /// The current environment's name as its node gives it (owned by the tree):
+  /// the environment node keeps no display name from the listing and derives
+  /// one from its internal name, so this is the internal name, not the
+  /// display name that GetEnvironments lists; `E_FAIL` when none is selected.
   HRESULT GetEnvironment(ZEQUnicodeString*& oNLSName);
   /// The environments' internal names (owned by the tree); their number, 0
   /// when the repository lists none, -1 when listing failed.
@@ -102,7 +106,8 @@ class ZEQIMM_API ZEQImmMetadataEnv : public ZEQBaseUnknown {
   /// The environments' display names (owned by the tree); as the names.
   int GetEnvironments(ZEQListValZEQUnicodeString*& oNLSNames);
   /// Lists the environments when needed; their number, 0 for none, -1 when
-  /// listing failed (asked again at the next call).
+  /// listing failed (asked again at the next count; 0 without asking once a
+  /// name list has been asked, rules above).
   int GetEnvironmentsCount();
   /// Removes and releases the environment of internal name @p iName: `S_OK`;
   /// `S_FALSE` when not listed; `E_INVALIDARG` for an empty name. A removed
@@ -136,7 +141,8 @@ class ZEQIMM_API ZEQImmMetadataEnv : public ZEQBaseUnknown {
   int GetTypes(ZEQListValZEQString*& oNames);
   /// The types' display names (owned by the tree); as the names.
   int GetTypes(ZEQListValZEQUnicodeString*& oNLSNames);
-  /// Lists the types when needed; their number, -1 for none or a failure.
+  /// Lists the types when needed; their number, -1 for none or a failure
+  /// (0 once a name list has been asked, rules above).
   int GetTypesCount();
   /// Removes and releases the type of internal name @p iName: `S_OK`;
   /// `S_FALSE` when not found, and also while the environment's type names
@@ -218,7 +224,8 @@ class ZEQIMM_API ZEQImmMetadataEnv : public ZEQBaseUnknown {
   /// The extensions' display names (owned by the tree); as the names.
   int GetExtensions(ZEQListValZEQUnicodeString*& oNLSNames);
   /// Lists the extensions when needed; their number: 0 when the visibility
-  /// check hid them all, -1 when the type has none or listing failed.
+  /// check hid them all, -1 when the type has none or listing failed (0
+  /// once a name list has been asked, rules above).
   int GetExtensionsCount();
   /// Removes and releases the extension of internal name @p iName: `S_OK`;
   /// `S_FALSE` when not found or while the extension names have not been

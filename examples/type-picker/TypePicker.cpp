@@ -7,7 +7,8 @@
 namespace {
 
 // A new environment object, set up as a screen sets one up: settings first,
-// since a setting given after a listing returns E_FAIL.
+// since a setting given after a listing is stored (S_OK) but the types
+// already listed are not checked again.
 ZEQImmMetadataEnv* NewEnv(const std::string& iRoot) {
   auto* env = new (std::nothrow) ZEQImmMetadataEnv(ZEQString(iRoot.c_str()));
   if (env == nullptr) return nullptr;

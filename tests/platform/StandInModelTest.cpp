@@ -719,6 +719,49 @@ TEST_F(StandInModelTest, TypingSwitchesStartFromTheModelAndMoveAlone) {
   EXPECT_EQ(ZEQZorbelLevel::NewTyping(), 0);
 }
 
+// An attribute's display name is its nls in the listing of the typing mode
+// in force, else in the other listing: an attribute that only the new typing
+// mode lists still has its display name.
+TEST_F(StandInModelTest, AttributeDisplayNamesComeFromEitherListing) {
+  ZEQModel model;
+  model.AddModeler({.id = "M", .types = {"T", "Plain"}});
+  model.AddType({.id = "T",
+                 .core = "PLMCoreReference",
+                 .attributes = {{.id = "V_Name", .nls = "Name"},
+                                {.id = "V_Classic", .nls = "Classic only"},
+                                {.id = "V_Bare"}},
+                 .zorbelAttributes = std::vector<ZEQModelAttribute>{
+                     {.id = "V_Name", .nls = "New name"}, {.id = "V_New", .nls = "New only"}}});
+  model.AddType({.id = "Plain", .attributes = {{.id = "V_Name", .nls = "Plain name"}}});
+  ZEQStandIn::Install(std::move(model));
+  ZEQListPtrZEQPLMType types;
+  ZEQLRXNavMetadataServices::GetTypesFromModeler("M", types, nullptr);
+  ASSERT_EQ(types.Size(), 2);
+  ASSERT_EQ(IdOf(types[1]), "T");
+  struct Case {
+    bool zorbel;
+    int type;
+    const char* attribute;
+    HRESULT hr;
+    const char* nls;
+  };
+  const Case cases[] = {
+      {false, 1, "V_Name", S_OK, "Name"},      {false, 1, "V_Classic", S_OK, "Classic only"},
+      {false, 1, "V_New", S_OK, "New only"},   {false, 1, "V_Bare", E_FAIL, ""},
+      {false, 1, "V_None", E_FAIL, ""},        {true, 1, "V_Name", S_OK, "New name"},
+      {true, 1, "V_New", S_OK, "New only"},    {true, 1, "V_Classic", S_OK, "Classic only"},
+      {true, 2, "V_Name", S_OK, "Plain name"}, {true, 2, "V_New", E_FAIL, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + " " + c.attribute + (c.zorbel ? ", new typing" : ""));
+    ZEQStandIn::SetZorbelActivated(c.zorbel);
+    ZEQUnicodeString nls;
+    EXPECT_EQ(ZEQLRXNavMetadataServices::GetNLSAttName(types[c.type], c.attribute, nls), c.hr);
+    EXPECT_EQ(nls.ConvertToChar().Std(), c.nls);
+  }
+  for (int i = 1; i <= types.Size(); ++i) types[i]->Release();
+}
+
 TEST_F(StandInModelTest, NullHandleYieldsTheInertObjectWithoutALeak) {
   const long start = ZEQBaseUnknown::LiveObjectCount();
   ZEQIType_var none;

@@ -64,9 +64,10 @@ foreach(installed share/doc/zeqimm/testing.md share/doc/zeqimm/screens.md
 endforeach()
 
 # The man page comes from the tool's help: it carries the version and
-# every command.
+# every command, and its exit statuses name diff's 1.
 file(READ "${prefix}/share/man/man1/zeqimm.1" man_page)
-foreach(expected "zeqimm ${VERSION}" ".SS browse" ".SS explain" ".SS run" "EXIT STATUS")
+foreach(expected "zeqimm ${VERSION}" ".SS browse" ".SS explain" ".SS run" "EXIT STATUS"
+                 "\\fBdiff\\fR found differences")
   string(FIND "${man_page}" "${expected}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the man page lacks \"${expected}\"")
@@ -104,6 +105,30 @@ if(PKG_CONFIG)
            "${prefix}/share/zeqimm/sample/model.json")
   if(NOT STEP_OUTPUT MATCHES "BWP_Engineering\n  BWPMechPart\n")
     message(FATAL_ERROR "unexpected output of the pkg-config consumer:\n${STEP_OUTPUT}")
+  endif()
+  set(consumer_output "${STEP_OUTPUT}")
+
+  # The README's short consumer, as the README shows it: built the same way,
+  # it prints what the full consumer prints.
+  file(READ "${DOCS_DIR}/../README.md" readme)
+  string(FIND "${readme}" "A short consumer" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the README shows no short consumer")
+  endif()
+  string(SUBSTRING "${readme}" ${at} -1 readme_tail)
+  string(FIND "${readme_tail}" "```cpp\n" at)
+  string(SUBSTRING "${readme_tail}" ${at} -1 readme_tail)
+  string(SUBSTRING "${readme_tail}" 7 -1 readme_tail)
+  string(FIND "${readme_tail}" "```" snippet_end)
+  string(SUBSTRING "${readme_tail}" 0 ${snippet_end} snippet)
+  file(WRITE "${WORK_DIR}/readme-consumer.cpp" "${snippet}")
+  run_step("building the README's consumer" "${CXX_COMPILER}" ${extra_flags}
+           "${WORK_DIR}/readme-consumer.cpp" -o "${WORK_DIR}/readme-consumer" ${pc_flags}
+           "-Wl,-rpath,${lib_dir}")
+  run_step("running the README's consumer" "${WORK_DIR}/readme-consumer"
+           "${prefix}/share/zeqimm/sample/model.json")
+  if(NOT STEP_OUTPUT STREQUAL consumer_output)
+    message(FATAL_ERROR "the README's consumer prints\n${STEP_OUTPUT}\nnot\n${consumer_output}")
   endif()
 else()
   message(STATUS "pkg-config not found: the pkg-config consumer is not built")

@@ -1,7 +1,9 @@
 // The navigation metadata, deployment and connection services and the
 // visibility directories.
 #include <new>
+#include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "ZEQCallHook.h"
 #include "ZEQLRXNavConnectionServices.h"
@@ -31,6 +33,14 @@ std::unordered_set<std::string> TextSet(const ZEQListValZEQUnicodeString& iList)
   std::unordered_set<std::string> texts;
   for (const ZEQUnicodeString& text : iList) texts.insert(text.ConvertToChar().Std());
   return texts;
+}
+
+const ZEQModelAttribute* FindAttribute(const std::vector<ZEQModelAttribute>& iAttributes,
+                                       std::string_view iId) {
+  for (const ZEQModelAttribute& attribute : iAttributes) {
+    if (attribute.id == iId) return &attribute;
+  }
+  return nullptr;
 }
 
 HRESULT ListAttributesOf(const char* iOperation, ZEQPLMType* iType, short iMask,
@@ -92,13 +102,18 @@ HRESULT ZEQLRXNavMetadataServices::GetNLSAttName(ZEQPLMType* iType, const ZEQStr
   if (iType == nullptr) return E_INVALIDARG;
   EntryRef entry = ResolveType(iType);
   if (!entry) return E_FAIL;
-  for (const ZEQModelAttribute& attribute : entry.snapshot->TypeAt(entry.index).attributes) {
-    if (attribute.id != iAttributeName.View()) continue;
-    if (attribute.nls.empty()) return E_FAIL;
-    oName = ZEQUnicodeString(ZEQString(attribute.nls));
-    return S_OK;
+  // The attribute as the current typing mode lists it, else as the other
+  // listing has it: a new-typing attribute's nls is its display name too.
+  const ZEQModelType& type = entry.snapshot->TypeAt(entry.index);
+  const bool zorbel = zeq_standin::ZorbelActivated();
+  const ZEQModelAttribute* attribute =
+      FindAttribute(zeq_metadata::AttributesOf(type, zorbel), iAttributeName.View());
+  if (attribute == nullptr) {
+    attribute = FindAttribute(zeq_metadata::AttributesOf(type, !zorbel), iAttributeName.View());
   }
-  return E_FAIL;
+  if (attribute == nullptr || attribute->nls.empty()) return E_FAIL;
+  oName = ZEQUnicodeString(ZEQString(attribute->nls));
+  return S_OK;
 }
 
 HRESULT ZEQLRXNavMetadataServices::GetExtensions(ZEQPLMType* iType,
