@@ -38,6 +38,10 @@ class [[nodiscard]] Result {
   const T& value() const& noexcept { return Checked(), *_Value; }
   /// The value, moved out; the result must be ok().
   T&& value() && noexcept { return Checked(), std::move(*_Value); }
+  /// The value's members; the result must be ok().
+  T* operator->() noexcept { return &value(); }
+  /// The value's members; the result must be ok().
+  const T* operator->() const noexcept { return &value(); }
   /// The value, or @p iFallback when the call failed.
   T value_or(T iFallback) && { return ok() ? std::move(*_Value) : std::move(iFallback); }
 
