@@ -275,10 +275,17 @@ Result<std::optional<Entry>> Tree::Current(Level iLevel) noexcept {
   ZEQString* name = nullptr;
   ZEQUnicodeString* label = nullptr;
   HRESULT hr = (_Env.Get()->*members->name)(name);
-  if (SUCCEEDED(hr)) hr = (_Env.Get()->*members->label)(label);
-  if (FAILED(hr) || !name || !label) {
-    return Error{FAILED(hr) ? hr : E_FAIL, iLevel, members->getCall, false};
+  if (FAILED(hr) || !name) return Error{FAILED(hr) ? hr : E_FAIL, iLevel, members->getCall, false};
+  // An environment node keeps no display name (the interface then gives its
+  // internal name): take the listing's, as List shows it.
+  if (iLevel == Level::Environment) {
+    ZEQListValZEQUnicodeString* labels = nullptr;
+    if (_Env->GetEnvironments(labels) >= index && labels) {
+      return std::optional<Entry>{Entry{name->Std(), (*labels)[index].Std(), index}};
+    }
   }
+  hr = (_Env.Get()->*members->label)(label);
+  if (FAILED(hr) || !label) return Error{FAILED(hr) ? hr : E_FAIL, iLevel, members->getCall, false};
   return std::optional<Entry>{Entry{name->Std(), label->Std(), index}};
 }
 

@@ -93,7 +93,9 @@ class ZEQIMM_API Tree {
 
   /// The selected entry of @p iLevel; no value when nothing is selected (or
   /// the extension selection is cleared). Reading the index of the
-  /// environment and extension levels lists nothing.
+  /// environment and extension levels lists nothing. The display name of the
+  /// current environment is the listing's, as List gives it (the interface's
+  /// GetEnvironment gives the internal name, which the node keeps alone).
   Result<std::optional<Entry>> Current(Level iLevel) noexcept;
   /// The platform object of the selected entry, with the caller's reference:
   /// a ZEQPLMType for types and extensions, a ZEQPLMAttribute for the two
