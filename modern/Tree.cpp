@@ -227,9 +227,13 @@ Result<std::vector<Entry>> Tree::List(Level iLevel) noexcept {
   if (count.value() == 0) return entries;
   ZEQListValZEQString* names = nullptr;
   ZEQListValZEQUnicodeString* labels = nullptr;
-  const Error failed{E_FAIL, iLevel, members->listCall, false};
-  if ((_Env.Get()->*members->names)(names) != count.value() || !names) return failed;
-  if ((_Env.Get()->*members->labels)(labels) != count.value() || !labels) return failed;
+  // The display names are asked whenever there are names, as a raw caller
+  // asks them; lists that do not match the count cannot be zipped.
+  const int named = (_Env.Get()->*members->names)(names);
+  const int labelled = named > 0 ? (_Env.Get()->*members->labels)(labels) : named;
+  if (named != count.value() || labelled != count.value() || !names || !labels) {
+    return Error{E_FAIL, iLevel, members->listCall, false};
+  }
   entries.reserve(static_cast<std::size_t>(count.value()));
   for (int i = 1; i <= count.value(); ++i) {
     entries.push_back({(*names)[i].Std(), (*labels)[i].Std(), i});
