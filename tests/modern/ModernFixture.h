@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "ZEQBaseUnknown.h"
@@ -88,16 +90,25 @@ class ModernTest : public ::testing::Test {
     _Tree.emplace(std::move(tree).value());
   }
 
-  // Runs iRaw, then iLayer, each with the journal afresh, and expects the
-  // same platform calls.
+  // Runs iRaw on the raw object, then iLayer on the tree, each with the
+  // journal afresh, and expects the same platform calls. (Either may take
+  // the pointer or optional itself, to create the object.)
   template <class Raw, class Layer>
   void Same(const char* iWhat, Raw&& iRaw, Layer&& iLayer) {
     ZEQStandIn::SetJournal(true);
     ZEQStandIn::ClearJournal();
-    iRaw(*_pRaw);
+    if constexpr (std::is_invocable_v<Raw, ZEQImmMetadataEnv*&>) {
+      iRaw(_pRaw);
+    } else {
+      iRaw(*_pRaw);
+    }
     std::vector<std::string> raw = ZEQStandIn::Journal();
     ZEQStandIn::ClearJournal();
-    iLayer(*_Tree);
+    if constexpr (std::is_invocable_v<Layer, std::optional<zeqimm::Tree>&>) {
+      iLayer(_Tree);
+    } else {
+      iLayer(*_Tree);
+    }
     EXPECT_EQ(ZEQStandIn::Journal(), raw) << iWhat;
     ZEQStandIn::SetJournal(false);
   }
