@@ -143,6 +143,12 @@ set(raw_picker_output "${STEP_OUTPUT}")
 
 # The same picker on the modern layer: the same tests, the same output.
 if(MODERN_PICKER_DIR)
+  file(READ "${DOCS_DIR}/screens.md" guide_text)
+  file(READ "${MODERN_PICKER_DIR}/TypePicker.cpp" source_text)
+  string(FIND "${guide_text}" "${source_text}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "docs/screens.md does not show examples/type-picker-modern/TypePicker.cpp")
+  endif()
   run_step("configuring the modern type picker" "${CMAKE_COMMAND}" -S "${MODERN_PICKER_DIR}"
            -B "${WORK_DIR}/type-picker-modern" "-DCMAKE_PREFIX_PATH=${prefix}"
            "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}" "-DCMAKE_CXX_FLAGS=${CONSUMER_FLAGS}"
