@@ -23,6 +23,7 @@ HRESULT TypePicker::Types(const std::string& iEnvironment,
   auto selected = tree->SelectByDisplayName(Level::Environment, iEnvironment);
   if (!selected) return selected.error().hr;
   // "None" and "failed" both mean nothing to offer to a picker.
-  for (auto& e : tree->List(Level::Type).value_or({})) oChoices.push_back({e.name, e.Label()});
+  for (auto& e : tree->List(Level::Type).value_or({}))
+    oChoices.push_back({std::move(e.name), e.Label()});
   return S_OK;
 }

@@ -237,3 +237,25 @@ TEST(ModernResultTest, ReadingTheWrongSideStopsTheProcess) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ModernEntryTest, LabelsConvertAsThePlatform) {
+  const std::u16string texts[] = {
+      u"",
+      u"Pump",
+      u"Pompe \u00e0 eau",
+      u"\u6c34\u6cf5",
+      u"\U0001F527 tool",
+      u"lone \xD800 high",
+      u"lone \xDC00 low",
+      u"\xD800",
+      u"end \xDBFF",
+  };
+  for (const std::u16string& text : texts) {
+    zeqimm::Entry entry{"n", text, 1};
+    EXPECT_EQ(entry.Label(), ZEQUnicodeString(text).ConvertToChar().Std());
+  }
+}
+
+}  // namespace
