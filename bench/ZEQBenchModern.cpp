@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,12 +55,17 @@ PickerWorkload& Prepare(Listing iListing, int iSize) {
 }
 
 // One listing of the picker: the object made and set up, the environment
-// selected by display name, the types copied out, the object released.
-template <class Picker, class Choice>
+// selected by display name, the types copied out, the object released. Each
+// iteration first runs the other picker, untimed, so that both figures are
+// taken under the same load of the machine, interleaved, and from the same
+// heap state.
+template <class Picker, class Choice, class Other, class OtherChoice>
 void PickerListing(benchmark::State& ioState, Listing iListing, int iSize) {
   PickerWorkload& prepared = Prepare(iListing, iSize);
   Picker picker(kRootName);
+  Other other(kRootName);
   std::vector<Choice> choices;
+  std::vector<OtherChoice> otherChoices;
   // The first listing fills the visibility cache for both pickers.
   if (FAILED(picker.Types(prepared.environment, choices)) ||
       choices.size() != static_cast<std::size_t>(iSize)) {
@@ -67,10 +73,14 @@ void PickerListing(benchmark::State& ioState, Listing iListing, int iSize) {
     return;
   }
   for (auto _ : ioState) {
+    other.Types(prepared.environment, otherChoices);
+    auto start = std::chrono::steady_clock::now();
     picker.Types(prepared.environment, choices);
+    auto stop = std::chrono::steady_clock::now();
+    ioState.SetIterationTime(std::chrono::duration<double>(stop - start).count());
     benchmark::DoNotOptimize(choices.data());
   }
-  if (choices.size() != static_cast<std::size_t>(iSize)) {
+  if (choices.size() != static_cast<std::size_t>(iSize) || otherChoices.size() != choices.size()) {
     ioState.SkipWithError("the picker did not list every type");
     return;
   }
@@ -85,12 +95,18 @@ void RegisterModernBenchmarks(const std::vector<int>& iSizes) {
   for (Listing listing : {Listing::Classic, Listing::Dictionary}) {
     for (int size : iSizes) {
       std::string suffix = std::string("/") + ListingName(listing) + "/" + std::to_string(size);
-      benchmark::RegisterBenchmark(("ModernPicker" + suffix).c_str(),
-                                   PickerListing<LayerTypePicker, LayerTypeChoice>, listing, size)
-          ->Unit(benchmark::kMillisecond);
-      benchmark::RegisterBenchmark(("ModernPickerBaseline" + suffix).c_str(),
-                                   PickerListing<RawTypePicker, RawTypeChoice>, listing, size)
-          ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(
+          ("ModernPicker" + suffix).c_str(),
+          PickerListing<LayerTypePicker, LayerTypeChoice, RawTypePicker, RawTypeChoice>, listing,
+          size)
+          ->Unit(benchmark::kMillisecond)
+          ->UseManualTime();
+      benchmark::RegisterBenchmark(
+          ("ModernPickerBaseline" + suffix).c_str(),
+          PickerListing<RawTypePicker, RawTypeChoice, LayerTypePicker, LayerTypeChoice>, listing,
+          size)
+          ->Unit(benchmark::kMillisecond)
+          ->UseManualTime();
     }
   }
 }

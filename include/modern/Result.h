@@ -43,6 +43,8 @@ class [[nodiscard]] Result {
   /// The value's members; the result must be ok().
   const T* operator->() const noexcept { return &value(); }
   /// The value, or @p iFallback when the call failed.
+  T value_or(T iFallback) const& { return ok() ? *_Value : std::move(iFallback); }
+  /// The value moved out, or @p iFallback when the call failed.
   T value_or(T iFallback) && { return ok() ? std::move(*_Value) : std::move(iFallback); }
 
   /// The error; the result must not be ok().

@@ -211,10 +211,11 @@ TEST_F(ModernTest, OwnersReleaseExactlyOnce) {
     ASSERT_TRUE(object.ok());
     Owned<ZEQBaseUnknown> moved = std::move(object).value();
     Owned<ZEQBaseUnknown> other = std::move(moved);
-    EXPECT_FALSE(moved);
+    EXPECT_FALSE(moved);  // NOLINT(bugprone-use-after-move): the moved-from owner is empty
     EXPECT_EQ(IdOf(other.Get()), "T");
-    other = std::move(other);  // self-move keeps the one reference
-    EXPECT_TRUE(other);
+    Owned<ZEQBaseUnknown>& same = other;
+    other = std::move(same);  // a self-move keeps the one reference
+    EXPECT_TRUE(other);       // NOLINT(bugprone-use-after-move)
     ZEQBaseUnknown* detached = other.Detach();
     EXPECT_FALSE(other);
     Owned<ZEQBaseUnknown> adopted = Owned<ZEQBaseUnknown>::Adopt(detached);
@@ -230,7 +231,7 @@ TEST_F(ModernTest, OwnersReleaseExactlyOnce) {
 
 TEST(ModernResultTest, ReadingTheWrongSideStopsTheProcess) {
   zeqimm::Result<int> failed = zeqimm::Error{E_FAIL, Level::Type, "GetTypesCount", true};
-  EXPECT_EQ(std::move(failed).value_or(7), 7);
+  EXPECT_EQ(failed.value_or(7), 7);
   EXPECT_DEATH((void)failed.value(), "");
   zeqimm::Result<int> fine = 3;
   EXPECT_DEATH((void)fine.error(), "");
