@@ -35,6 +35,7 @@ struct PickerCase {
   const char* root;
   const char* environment;  // null: the environments are listed
   std::vector<ZEQFault> faults;
+  bool dictionary = false;  // the dictionary listing (Zorbel mode)
 };
 
 // What a picker gives: the environments or the types, and the code.
@@ -48,6 +49,12 @@ template <class Picker, class Choice>
 Answer RunPicker(const PickerCase& iCase) {
   Answer answer;
   ZEQStandIn::ClearFaults();
+  if (iCase.dictionary) {
+    ZEQModel model = moderntest::Repository();
+    model.zorbel = true;
+    for (ZEQModelDictType& type : model.dictTypes) type.searchable = true;
+    ZEQStandIn::Install(model);
+  }
   for (const ZEQFault& fault : iCase.faults) ZEQStandIn::AddFault(fault);
   ZEQStandIn::SetJournal(true);
   ZEQStandIn::ClearJournal();
@@ -160,6 +167,9 @@ TEST_F(PickerJournalTest, TheLayersPickerMakesExactlyThePlatformCallsOfTheRawOne
     Answer raw = InFreshProcess(RunPicker<RawTypePicker, RawTypeChoice>, c);
     Answer layer = InFreshProcess(RunPicker<LayerTypePicker, LayerTypeChoice>, c);
     EXPECT_FALSE(raw.calls.empty());
+    if (c.dictionary) {
+      EXPECT_FALSE(raw.lines.empty());  // the listing lists something
+    }
     EXPECT_EQ(layer.calls, raw.calls);
     EXPECT_EQ(layer.lines, raw.lines);
     EXPECT_EQ(layer.hr, raw.hr);
