@@ -79,23 +79,26 @@ TEST_F(ModernTest, EveryLevelListsCountsAndReadsItsSelectionAsTheInterface) {
   Open();
   Same(
       "path", [](Env& iEnv) { SelectPath(iEnv); }, [](Tree& iTree) { SelectPath(iTree); });
+  Env& rawEnv = *_pRaw;
   for (const RawLevel& level : kLevels) {
     SCOPED_TRACE(zeqimm::LevelName(level.level));
-    std::vector<Entry> raw = RawEntries(*_pRaw, level);
+    std::vector<Entry> raw = RawEntries(rawEnv, level);
     ASSERT_FALSE(raw.empty());
     auto listed = _Tree->List(level.level);
     ASSERT_TRUE(listed.ok());
     EXPECT_EQ(listed.value(), raw);
     auto count = _Tree->Count(level.level);
     ASSERT_TRUE(count.ok());
-    EXPECT_EQ(count.value(), (_pRaw->*level.count)());
+    const int rawCount = (rawEnv.*level.count)();
+    EXPECT_EQ(count.value(), rawCount);
 
     ZEQString* name = nullptr;
-    ASSERT_EQ((_pRaw->*level.name)(name), S_OK);
+    ASSERT_EQ((rawEnv.*level.name)(name), S_OK);
     auto current = _Tree->Current(level.level);
     ASSERT_TRUE(current.ok() && current.value().has_value());
     EXPECT_EQ(current.value()->name, name->Std());
-    EXPECT_EQ(current.value()->index, (_pRaw->*level.index)());
+    const int rawIndex = (rawEnv.*level.index)();
+    EXPECT_EQ(current.value()->index, rawIndex);
     EXPECT_EQ(current.value()->displayName, raw[current.value()->index - 1].displayName);
 
     if (!level.object) {
@@ -103,7 +106,7 @@ TEST_F(ModernTest, EveryLevelListsCountsAndReadsItsSelectionAsTheInterface) {
       continue;
     }
     ZEQBaseUnknown* object = nullptr;
-    ASSERT_EQ((_pRaw->*level.object)(object), S_OK);
+    ASSERT_EQ((rawEnv.*level.object)(object), S_OK);
     auto owned = _Tree->Object(level.level);
     ASSERT_TRUE(owned.ok());
     EXPECT_EQ(IdOf(owned.value().Get()), IdOf(object));
