@@ -25,7 +25,7 @@ CONFIGURE_FLAGS = -DZEQ_WERROR=$(WERROR)
 CTEST_FLAGS = --output-on-failure -j$(JOBS)
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
                 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-FORMAT_DIRS := $(wildcard platform include tree env nodes services module tools tests bench fuzz examples)
+FORMAT_DIRS := $(wildcard platform include tree env nodes services module modern tools tests bench fuzz examples)
 
 .DEFAULT_GOAL := build
 .PHONY: build deps check check-asan check-clang check-valgrind run serve install format format-check \

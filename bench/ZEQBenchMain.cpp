@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "ZEQBenchListing.h"
+#include "ZEQBenchModern.h"
 #include "ZEQBenchSupport.h"
 #include "ZEQBenchTool.h"
 #include "ZEQBenchWorkload.h"
@@ -145,6 +146,9 @@ constexpr TimedWorkload kTimed[] = {
     {"ColdListing", "cold listing", 1.5},
     {"WarmListing", "warm listing", 5.0},
     {"Navigation", "navigation", 0.0},
+    // The type picker on the modern layer beside the same picker on the raw
+    // interface (warm).
+    {"ModernPicker", "picker, layer", 1.1},
     // zeqimm diff of two models beside zeqimm browse on each (1 catalog, and
     // 1 in 10, changed).
     {"DiffOne", "diff 1 catalog", 1.5},
@@ -451,6 +455,7 @@ int main(int argc, char** argv) {
 
   zeqbench::SetUpCatalogRoot();
   zeqbench::RegisterBenchmarks(sizes);
+  zeqbench::RegisterModernBenchmarks(sizes);
   zeqbench::RegisterToolBenchmarks(sizes);
   CollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

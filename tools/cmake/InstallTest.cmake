@@ -5,9 +5,11 @@
 # and that the installed tool finds the installed sample by itself.
 #
 # Then builds and runs the type picker example and its tests (TYPE_PICKER_DIR)
-# the same way, and checks that the guides in DOCS_DIR show its sources.
+# the same way, and checks that the guides in DOCS_DIR show its sources; then
+# the same picker on the modern layer (MODERN_PICKER_DIR), through
+# find_package and, its program, through pkg-config (zeqimm-modern).
 #
-# Variables: BUILD_DIR, WORK_DIR, CONSUMER_DIR, TYPE_PICKER_DIR, DOCS_DIR,
+# Variables: BUILD_DIR, WORK_DIR, CONSUMER_DIR, TYPE_PICKER_DIR, MODERN_PICKER_DIR, DOCS_DIR,
 # CXX_COMPILER, CONSUMER_FLAGS,
 # VERSION, SOVERSION, PKG_CONFIG (empty: that half is skipped).
 
@@ -28,6 +30,7 @@ foreach(installed
         share/zeqimm/sample/model.json
         include/zeqimm/ZEQImmMetadataEnv.h
         include/zeqimm/ZEQStandIn.h
+        include/zeqimm/modern/Tree.h
         share/doc/zeqimm/README.md
         share/doc/zeqimm/CHANGELOG.md
         share/doc/zeqimm/tool.md
@@ -42,6 +45,8 @@ endforeach()
 foreach(pattern
         "lib*/cmake/zeqimm/zeqimmConfig.cmake"
         "lib*/pkgconfig/zeqimm.pc"
+        "lib*/pkgconfig/zeqimm-modern.pc"
+        "lib*/libzeqimm_modern.so.${SOVERSION}"
         "lib*/libzeqimm.so.${SOVERSION}"
         "lib*/libzeqplatform.so.${SOVERSION}"
         "lib*/libzeqimm.so.${VERSION}")
@@ -158,6 +163,44 @@ run_step("running the type picker" "${WORK_DIR}/type-picker/type_picker"
          "${prefix}/share/zeqimm/sample/model.json" "Engineering")
 if(NOT STEP_OUTPUT MATCHES "^BWPMechPart\tMechanical Part\n")
   message(FATAL_ERROR "unexpected type picker output:\n${STEP_OUTPUT}")
+endif()
+set(raw_picker_output "${STEP_OUTPUT}")
+
+# The same picker on the modern layer: the same tests, the same output.
+if(MODERN_PICKER_DIR)
+  file(READ "${DOCS_DIR}/screens.md" guide_text)
+  file(READ "${MODERN_PICKER_DIR}/TypePicker.cpp" source_text)
+  string(FIND "${guide_text}" "${source_text}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "docs/screens.md does not show examples/type-picker-modern/TypePicker.cpp")
+  endif()
+  run_step("configuring the modern type picker" "${CMAKE_COMMAND}" -S "${MODERN_PICKER_DIR}"
+           -B "${WORK_DIR}/type-picker-modern" "-DCMAKE_PREFIX_PATH=${prefix}"
+           "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}" "-DCMAKE_CXX_FLAGS=${CONSUMER_FLAGS}"
+           "-DCMAKE_EXE_LINKER_FLAGS=${CONSUMER_FLAGS}")
+  run_step("building the modern type picker" "${CMAKE_COMMAND}" --build
+           "${WORK_DIR}/type-picker-modern")
+  run_step("running the modern type picker's tests"
+           "${WORK_DIR}/type-picker-modern/type_picker_test")
+  run_step("running the modern type picker" "${WORK_DIR}/type-picker-modern/type_picker"
+           "${prefix}/share/zeqimm/sample/model.json" "Engineering")
+  if(NOT STEP_OUTPUT STREQUAL raw_picker_output)
+    message(FATAL_ERROR "the modern type picker printed:\n${STEP_OUTPUT}\nnot:\n${raw_picker_output}")
+  endif()
+  if(PKG_CONFIG)
+    run_step("pkg-config zeqimm-modern" "${PKG_CONFIG}" --cflags --libs zeqimm-modern)
+    string(STRIP "${STEP_OUTPUT}" modern_flags)
+    separate_arguments(modern_flags UNIX_COMMAND "${modern_flags}")
+    run_step("building the modern type picker with pkg-config" "${CXX_COMPILER}" ${extra_flags}
+             "-I${TYPE_PICKER_DIR}" "${MODERN_PICKER_DIR}/TypePicker.cpp"
+             "${TYPE_PICKER_DIR}/type_picker.cpp" -o "${WORK_DIR}/type-picker-modern-pc"
+             ${modern_flags} "-Wl,-rpath,${lib_dir}")
+    run_step("running the pkg-config modern type picker" "${WORK_DIR}/type-picker-modern-pc"
+             "${prefix}/share/zeqimm/sample/model.json" "Engineering")
+    if(NOT STEP_OUTPUT STREQUAL raw_picker_output)
+      message(FATAL_ERROR "the pkg-config modern type picker printed:\n${STEP_OUTPUT}")
+    endif()
+  endif()
 endif()
 
 # The installed tool, run without --model, must use the installed sample:
