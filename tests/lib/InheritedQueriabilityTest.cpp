@@ -447,15 +447,21 @@ TEST_F(InheritedQueriabilityTest, LoopsAtTheEdgesOfTheNameTableVisitEachTypeOnce
   }
 }
 
-// A walk far deeper than the ordinary ones gives its table of names and its
-// levels back: the heap afterwards holds only the cache entries it stored.
+// A walk far deeper than the ordinary ones gives its table of names, its
+// levels and their map back: the heap afterwards holds only the cache
+// entries it stored (and a fixed sum, whatever the depth).
 TEST_F(InheritedQueriabilityTest, DeepWalkKeepsNothingButItsCacheEntries) {
-  constexpr int kDeep = 400;
-  for (int level = 0; level < kDeep; ++level) {
-    model.AddDictType(zeqtest::DictType("Deep" + std::to_string(level),
-                                        level + 1 < kDeep ? "Deep" + std::to_string(level + 1)
-                                                          : "Base"));
-  }
+  constexpr int kDeep = 4000;
+  constexpr int kOrdinary = 63;  // the deepest walk whose storage is kept
+  auto chain = [this](const std::string& iPrefix, int iCount) {
+    for (int level = 0; level < iCount; ++level) {
+      model.AddDictType(zeqtest::DictType(
+          iPrefix + std::to_string(level),
+          level + 1 < iCount ? iPrefix + std::to_string(level + 1) : "Base"));
+    }
+  };
+  chain("Deep", kDeep);
+  chain("Ordinary", kOrdinary);
   // As many single types, for as many cache entries as the deep walk's.
   for (int level = 0; level <= kDeep; ++level) {
     model.AddDictType(zeqtest::DictType("Flat" + std::to_string(level)));
@@ -464,8 +470,11 @@ TEST_F(InheritedQueriabilityTest, DeepWalkKeepsNothingButItsCacheEntries) {
   ZEQStandIn::SetJournal(false);
   auto heap = [] { return static_cast<long>(mallinfo2().uordblks); };
 
-  // The cache lists grown to their size, then emptied: what stays is theirs.
+  // The storage of an ordinary walk, and the cache lists grown to the deep
+  // walk's size then emptied: what stays is theirs.
   unsigned char flag = kFalse;
+  EXPECT_EQ(Check("Ordinary0", flag), S_OK);
+  ClearCache();
   for (int level = 0; level <= kDeep; ++level) Check("Flat" + std::to_string(level), flag);
   ClearCache();
   const long before = heap();
