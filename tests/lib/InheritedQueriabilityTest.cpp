@@ -415,9 +415,9 @@ TEST_F(InheritedQueriabilityTest, LoopsAtTheEdgesOfTheNameTableVisitEachTypeOnce
   }
   constexpr int kDeep = 300;  // a chain that reaches Base
   for (int level = 0; level < kDeep; ++level) {
-    model.AddDictType(zeqtest::DictType("Deep" + std::to_string(level),
-                                        level + 1 < kDeep ? "Deep" + std::to_string(level + 1)
-                                                          : "Base"));
+    model.AddDictType(
+        zeqtest::DictType("Deep" + std::to_string(level),
+                          level + 1 < kDeep ? "Deep" + std::to_string(level + 1) : "Base"));
   }
   Install();
 
@@ -455,9 +455,9 @@ TEST_F(InheritedQueriabilityTest, DeepWalkKeepsNothingButItsCacheEntries) {
   constexpr int kOrdinary = 63;  // the deepest walk whose storage is kept
   auto chain = [this](const std::string& iPrefix, int iCount) {
     for (int level = 0; level < iCount; ++level) {
-      model.AddDictType(zeqtest::DictType(
-          iPrefix + std::to_string(level),
-          level + 1 < iCount ? iPrefix + std::to_string(level + 1) : "Base"));
+      model.AddDictType(
+          zeqtest::DictType(iPrefix + std::to_string(level),
+                            level + 1 < iCount ? iPrefix + std::to_string(level + 1) : "Base"));
     }
   };
   chain("Deep", kDeep);

@@ -56,29 +56,30 @@ ZEQModel EveryFieldSet() {
   model.newTyping = true;
   model.hasMetaDataService = false;
   model.hasDictionary = false;
-  ZEQModelEnvironment& environment = model.AddEnvironment(
-      {.id = "E", .nls = "Ee", .provider = "Prov", .usableModelers = {"M"}});
+  ZEQModelEnvironment& environment =
+      model.AddEnvironment({.id = "E", .nls = "Ee", .provider = "Prov", .usableModelers = {"M"}});
   environment.usableTypes[{"M", "PLMCoreReference"}] = {"T"};
   environment.usableExtensions["T"] = {"X"};
   environment.findable = false;
   environment.gettable = false;
   model.AddModeler({.id = "M", .nls = "Em", .types = {"T"}});
-  model.AddType({.id = "T",
-                 .custo = "C",
-                 .modeler = "M",
-                 .core = "PLMCoreReference",
-                 .coreType = 2,
-                 .nls = "Tee",
-                 .visible = 0,
-                 .attributes = {{.id = "a", .nls = "A", .mask = 2}},
-                 .zorbelAttributes = std::vector<ZEQModelAttribute>{{.id = "z", .nls = "Z", .mask = 4}},
-                 .extensions = {"X"},
-                 .autoDeploymentExtensions = {"D"},
-                 .allExtensions = std::vector<std::string>{"D", "X"},
-                 .dictType = "DT",
-                 .adapter = false,
-                 .extensionAdapter = true,
-                 .typeIdNamesFail = true});
+  model.AddType(
+      {.id = "T",
+       .custo = "C",
+       .modeler = "M",
+       .core = "PLMCoreReference",
+       .coreType = 2,
+       .nls = "Tee",
+       .visible = 0,
+       .attributes = {{.id = "a", .nls = "A", .mask = 2}},
+       .zorbelAttributes = std::vector<ZEQModelAttribute>{{.id = "z", .nls = "Z", .mask = 4}},
+       .extensions = {"X"},
+       .autoDeploymentExtensions = {"D"},
+       .allExtensions = std::vector<std::string>{"D", "X"},
+       .dictType = "DT",
+       .adapter = false,
+       .extensionAdapter = true,
+       .typeIdNamesFail = true});
   model.AddType({.id = "X"});
   model.AddType({.id = "D"});
   model.AddDictType({.name = "DT",

@@ -43,7 +43,7 @@ TEST(OutputCheckTest, LostOutputGivesTheCommandsLostStatusUnlessItsOwnIsWorse) {
   };
   const Case cases[] = {
       {"listing\n", kExitOk, kExitProblems, kExitProblems},
-      {"listing\n", kExitError, kExitProblems, kExitError},  // a failure keeps its 2
+      {"listing\n", kExitError, kExitProblems, kExitError},      // a failure keeps its 2
       {"differences\n", kExitProblems, kExitError, kExitError},  // never reads as a finding
       {"same\n", kExitOk, kExitError, kExitError},
       {"trouble\n", kExitError, kExitError, kExitError},
