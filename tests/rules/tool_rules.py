@@ -334,6 +334,32 @@ class DocumentFields(ToolTest):
         names = [t["name"] for e in document["environments"] for t in e["types"]]
         self.assertGreaterEqual(len(names), 6, names)
 
+    def test_catalog_values_that_count_as_not_queriable(self):
+        rows = [
+            ("queriable", None),
+            ("queriable only", None),
+            ("Queriable", 'differs from "queriable" only in letter case'),
+            ("FILTERABLE ONLY", 'differs from "filterable only" only in letter case'),
+            ("queriable ", 'has blanks around "queriable"'),
+            ("\tqueriable only", 'has blanks around "queriable only"'),
+            (" filterable only\t", 'has blanks around "filterable only"'),
+            ("queriable onyl", 'is none of "queriable"'),
+            ("", 'is none of "queriable"'),
+        ]
+        for value, problem in rows:
+            with self.subTest(repr(value)):
+                state = base_state()
+                state["environments"][0]["parts"][0]["value"] = value
+                result = run(["check-catalogs", "--json", "--model", self.state(state)])
+                document = json.loads(result.stdout)
+                found = [p for p in document["problems"] if p["kind"] == "value-invalid"]
+                self.assertEqual(result.returncode, 0 if problem is None else 1)
+                if problem is None:
+                    self.assertEqual(found, [])
+                else:
+                    self.assertEqual(len(found), 1, document["problems"])
+                    self.assertIn(problem, found[0]["message"])
+
     def test_value_without_effect_is_found_only_in_the_types_own_catalog(self):
         state = base_state()
         state["environments"][0]["parts"].append(part("Ext", None))
