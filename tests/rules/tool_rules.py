@@ -26,12 +26,12 @@ VARIABLES = ("ZEQPLMVisibilityTrace", "SEARCH_INSTANCE", "V2_VISIBILITY_INHERITA
              "PLMSearch_ExplicitExtensionVisibility", "PLMSearch_UseNotMaskDefault")
 
 
-def run(args, cwd=None, stdout=subprocess.PIPE):
+def run(args, cwd=None, stdout=subprocess.PIPE, stdin=""):
     env = dict(os.environ, LC_ALL="C")
     for variable in VARIABLES:
         env.pop(variable, None)
     return subprocess.run([ZEQIMM] + args, cwd=cwd, env=env, stdout=stdout,
-                          stderr=subprocess.PIPE, text=True)
+                          stderr=subprocess.PIPE, text=True, input=stdin)
 
 
 # A repository of parts: each part a type of modeler ModA listed in Env, a
@@ -272,6 +272,10 @@ class ExitStatuses(ToolTest):
             (["run", "--model", clean, script_ok], 0),
             (["run", "--model", clean, script_bad], 1),
             (["run", "--model", clean, os.path.join(self.tmp, "absent.zqs")], 2),
+            (["shell", "--model", clean, "<", "new BROWSE\nGetEnvironmentsCount\n"], 0),
+            # an interactive shell reports a bad line and goes on: still 0
+            (["shell", "--model", clean, "<", "frobnicate\n"], 0),
+            (["shell", "--model", missing, "<", ""], 2),
             (["frobnicate"], 2),
             (["browse", "--frob"], 2),
             ([], 2),
@@ -281,7 +285,10 @@ class ExitStatuses(ToolTest):
         ]
         for args, status in rows:
             with self.subTest(" ".join(os.path.basename(a) for a in args)):
-                result = run(args)
+                stdin = ""
+                if "<" in args:
+                    args, stdin = args[:args.index("<")], args[-1]
+                result = run(args, stdin=stdin)
                 self.assertEqual(result.returncode, status, result.stderr)
                 if status == 2:
                     self.assertRegex(result.stderr, r"^zeqimm: ")
