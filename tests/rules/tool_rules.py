@@ -294,6 +294,22 @@ class ExitStatuses(ToolTest):
                     self.assertRegex(result.stderr, r"^zeqimm: ")
                     self.assertEqual(result.stderr.count("\n"), 1, result.stderr)
 
+    def test_modeler_known_from_a_type_alone(self):
+        """--modelers names a modeler that the model lists, or that only a
+        type of it names; any other is an error."""
+        path = self.state(base_state())
+        with open(path, encoding="utf-8") as f:
+            model = json.load(f)
+        model["modelers"] = []
+        for environment in model["environments"]:  # they would name it too
+            del environment["usableModelers"], environment["usableTypes"]
+        with open(path, "w", encoding="utf-8") as f:
+            json.dump(model, f)
+        for modeler, status in (("ModA", 0), ("ModB", 2), ("", 0)):
+            with self.subTest(modeler):
+                result = run(["browse", "--model", path, "--modelers", modeler])
+                self.assertEqual(result.returncode, status, result.stderr)
+
     def test_lost_output(self):
         """A full disk: 1, except where 1 is a finding (2 there); 2 stays 2."""
         clean = self.state(base_state())
