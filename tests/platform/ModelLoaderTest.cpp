@@ -105,6 +105,8 @@ TEST(ModelLoaderTest, BadFilesGiveOneLineNamingTheFileAndThePlace) {
       {"no suggestion when two keys are equally near",
        R"({"types": [{"id": "T", "dictTypez": "T"}]})", ":1:24: /types/0/dictTypez: unknown key"},
       {"nor for another pair", R"({"modelerz": []})", ":1:2: /modelerz: unknown key"},
+      {"nor for a short word that is half changed", R"({"types": [{"id": "T", "ix": 1}]})",
+       ":1:24: /types/0/ix: unknown key"},
       {"the nearer of two keys is named", R"({"types": [{"id": "T", "dictTypess": "T"}]})",
        ":1:24: /types/0/dictTypess: unknown key; did you mean \"dictTypes\"?"},
       {"extension view flag", R"({"types": [{"id": "T", "extensionAdapter": "yes"}]})",

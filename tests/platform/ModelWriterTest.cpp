@@ -202,6 +202,18 @@ TEST(ModelWriterTest, DefaultsAreLeftOutAndDirectoriesUnderTheFileAreRelative) {
             "}\n");
 }
 
+// A core type that is no enumerator is written as it is, so that loading
+// the file names it rather than taking the type for one without core type.
+TEST(ModelWriterTest, CoreTypeOutOfRangeIsWrittenAndRefusedOnLoad) {
+  ZEQModel model;
+  model.AddType({.id = "T", .coreType = 7});
+  std::string text = Written(model, "/repo"), error;
+  EXPECT_NE(text.find("\"coreType\": 7"), std::string::npos) << text;
+  ZEQModel back;
+  EXPECT_FALSE(ZEQModelLoader::LoadText(text, "/repo", "m.json", back, error));
+  EXPECT_NE(error.find("/types/0/coreType: core type out of range"), std::string::npos) << error;
+}
+
 TEST(ModelWriterTest, UnwritablePathIsOneLine) {
   std::string error;
   EXPECT_FALSE(ZEQModelWriter::WriteFile(ZEQModel{}, "/nonexistent-dir/m.json", error));
