@@ -454,7 +454,15 @@ class Walk {
   void Trim() {
     constexpr std::size_t kKeptLevels = 64;
     _State.names.Clear();
-    if (_State.levels.size() > kKeptLevels) _State.levels.resize(kKeptLevels);
+    if (_State.levels.size() <= kKeptLevels) return;
+    // A new deque that takes over the kept levels' names: resizing would
+    // keep the map of blocks, which grew with the walk.
+    std::deque<WalkLevel> kept(kKeptLevels);
+    for (std::size_t level = 0; level < kKeptLevels; ++level) {
+      kept[level].typeName = std::move(_State.levels[level].typeName);
+      kept[level].cacheKey = std::move(_State.levels[level].cacheKey);
+    }
+    kept.swap(_State.levels);
   }
 
   State& _State;

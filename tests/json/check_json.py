@@ -8,7 +8,8 @@ CASES is a text file of lines "SCHEMA EXIT ARGS...", run from its own
 directory; ARGS are split like a shell would, and {tmp} in them becomes a
 new temporary directory (removed afterwards). Every schema is also checked
 to be a valid schema whose every property carries a description, so that no
-field goes undocumented.
+field goes undocumented, and whose every object refuses fields it does not
+name, so that no field goes unchecked.
 """
 import json
 import os
@@ -44,6 +45,49 @@ def undocumented(node, where):
     return found
 
 
+def open_objects(node, where, composed):
+    """Paths of objects with properties that accept further ones: each must
+    say additionalProperties or unevaluatedProperties false, unless it is a
+    definition only composed (allOf) into an object that closes itself, or
+    a condition (if/then/else) on an object that is closed where it is."""
+    found = []
+    if isinstance(node, dict):
+        closed = (node.get("additionalProperties") is False
+                  or node.get("unevaluatedProperties") is False)
+        conditional = any(part in ("if", "then", "else") for part in where.split("/"))
+        if "properties" in node and not closed and where not in composed and not conditional:
+            found.append(where)
+        for key, value in node.items():
+            found += open_objects(value, f"{where}/{key}", composed)
+    elif isinstance(node, list):
+        for index, value in enumerate(node):
+            found += open_objects(value, f"{where}/{index}", composed)
+    return found
+
+
+def composed_definitions(schemas):
+    """"NAME#/$defs/X" of each definition referenced from an allOf of an
+    object that says unevaluatedProperties false."""
+    composed = set()
+
+    def walk(node, name):
+        if isinstance(node, dict):
+            if node.get("unevaluatedProperties") is False:
+                for part in node.get("allOf", []):
+                    ref = part.get("$ref", "")
+                    target, _, pointer = ref.partition("#")
+                    composed.add(f"{target[:-len('.schema.json')] if target else name}#{pointer}")
+            for value in node.values():
+                walk(value, name)
+        elif isinstance(node, list):
+            for value in node:
+                walk(value, name)
+
+    for name, schema in schemas.items():
+        walk(schema, name)
+    return composed
+
+
 def validator_factory(schemas):
     """Validators that resolve references between the schemas from memory,
     never from the network: with the referencing library of newer
@@ -69,6 +113,11 @@ def main():
     for name, schema in schemas.items():
         jsonschema.Draft202012Validator.check_schema(schema)
         failures += [f"{name}: no description at {path}" for path in undocumented(schema, "#")]
+    composed = composed_definitions(schemas)
+    for name, schema in schemas.items():
+        failures += [f"{name}: an object that accepts unknown fields at {path}"
+                     for path in open_objects(schema, "#", {"#" + c.partition("#")[2] for c in composed
+                                                            if c.startswith(name + "#")})]
     make_validator = validator_factory(schemas)
 
     cases_dir = os.path.dirname(os.path.abspath(cases_file))

@@ -149,6 +149,21 @@ TEST_F(AttributeNodeTest, DisplayNameIsAskedAtMostOnce) {
   }
 }
 
+// A display name that the service gives empty is no display name: the
+// internal name is shown in its place, and the service is not asked again.
+TEST_F(AttributeNodeTest, EmptyDisplayNameFromTheServiceShowsTheInternalName) {
+  ZEQFault empty;
+  empty.operation = kNLSAttName;
+  empty.action = ZEQFault::Action::Empty;
+  ASSERT_TRUE(ZEQStandIn::AddFault(empty));
+  ZEQStandIn::ClearJournal();
+  ZEQImmAttributeNode* attribute = _pParent->Child(1);
+  EXPECT_EQ(Text(attribute->GetNLSName()), "V_Name");
+  EXPECT_EQ(Text(attribute->GetNLSName()), "V_Name");
+  EXPECT_EQ(ZEQStandIn::CallCount(kNLSAttName), 1);
+  ZEQStandIn::ClearFaults();
+}
+
 TEST_F(AttributeNodeTest, NamelessAttributeNeverAsksAndIsLeftOutOfNameLists) {
   ZEQImmAttributeNode* nameless = _pParent->Child(3);
   EXPECT_EQ(nameless->GetName(), nullptr);

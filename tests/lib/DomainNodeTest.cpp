@@ -522,6 +522,22 @@ TEST_F(DomainNodeTest, SearchableInstanceTypesAreAddedOnlyWhenAsked) {
   }
 }
 
+// Instance types are added before the preferred order is applied: one that
+// is preferred comes first.
+TEST_F(DomainNodeTest, PreferredSearchableInstanceTypeMovesToTheFront) {
+  zeqtest::TempDir directory;
+  zeqtest::WriteCatalog(directory.Path(), "SearchableInstanceTypes", {{"1", "Loose"}});
+  zeqtest::WriteCatalog(directory.Path(), "PreferredTypes", {{"1", "Loose"}});
+  setenv("SEARCH_INSTANCE", "", 1);
+  _Model = DictionaryModel();
+  _Model.visibilityDirectories = {directory.Path()};
+  Root(0);
+  ZEQListValZEQString explicitTypes;
+  explicitTypes.Append("PortX");
+  _pRoot->AddTypes(explicitTypes);
+  EXPECT_EQ(ChildNames(Environment(1)), (std::vector<std::string>{"TX", "TP"}));
+}
+
 // --- Preferred order -------------------------------------------------------
 
 TEST_F(DomainNodeTest, PreferredTypesComeFirstInThePreferenceOrder) {

@@ -79,6 +79,10 @@ TEST_F(DynamicExtensionNodeTest, AddingToAnUnbuiltListStartsItAndBecomesCurrent)
   EXPECT_EQ(t.GetCurrentExtensionIndex(), 2);
   // Without a display name of its own it takes the type's.
   EXPECT_EQ(second->GetNLSName()->ConvertToChar(), "Type L");
+  // A display name of one character is a display name.
+  ZEQImmTypeNode* third = Add(t, "L", 0, "Q");
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(third->GetNLSName()->ConvertToChar(), "Q");
 }
 
 TEST_F(DynamicExtensionNodeTest, NameUnknownToTheDictionary) {

@@ -628,6 +628,36 @@ TEST_F(EnvNodeTest, QueryFlagFollowsTheRootName) {
   }
 }
 
+// The names of a type whose identifier cannot give them are never those of
+// the type checked before it: the check falls back to the core type.
+TEST_F(EnvNodeTest, TypeWhoseNamesFailFallsBackToItsCoreType) {
+  zeqtest::TempDir dir;
+  zeqtest::WriteCatalog(dir.Path(), "PLMVisibility_MT1", {{"MT1.PLMCoreReference", "queriable"}});
+  ZEQModel model = VisibilityModel({{"T1", 3, 1}, {"T2", 3, 1}}, dir.Path());
+  model.types[1].typeIdNamesFail = true;
+  Install(std::move(model));
+  ZEQImmEnvNode* root = NewRoot();
+  root->SetDefaultCoreTypesForCusto(Ints({0}));
+
+  ZEQPLMType* shown = TakeType("T1");
+  ZEQPLMType* failing = TakeType("T2");
+  ASSERT_NE(shown, nullptr);
+  ASSERT_NE(failing, nullptr);
+  unsigned char visible = 0;
+  EXPECT_EQ(root->IsTypeVisible(shown, visible), S_OK);
+  EXPECT_EQ(visible, 1);
+
+  ZEQStandIn::ClearJournal();
+  visible = 1;
+  EXPECT_EQ(root->IsTypeVisible(failing, visible), S_OK);  // GetCoreType's result
+  EXPECT_EQ(visible, 0) << "core type 3 is not among the defaults";
+  EXPECT_EQ(ZEQStandIn::CallCount("ZEQPLMType::GetCoreType"), 1);
+  EXPECT_EQ(ZEQStandIn::CallCount("ZEQRscCatalog::LoadRscCatalog"), 0);
+  failing->Release();
+  shown->Release();
+  root->Release();
+}
+
 // E1 lists T1 and T2 through modeler M; both are also dictionary types.
 ZEQModel TypeModel() {
   ZEQModel model = ProviderModel();

@@ -221,10 +221,15 @@ TEST_F(EnvironmentBuildersTest, BuildFromAdpTypeSearchesTheEnvironmentsInOrder) 
       listed.push_back(entry.substr(entry.find('(') + 1, 2));
     }
   }
-  ASSERT_FALSE(listed.empty());
-  EXPECT_EQ(listed.front(), "E1");
-  EXPECT_EQ(listed.back(), "E3");
-  EXPECT_NE(std::find(listed.begin(), listed.end(), "E2"), listed.end());
+  // Each environment in turn, each as often: the one tried first is not
+  // tried again.
+  std::vector<std::string> runs;
+  for (const std::string& id : listed) {
+    if (runs.empty() || runs.back() != id) runs.push_back(id);
+  }
+  EXPECT_EQ(runs, (std::vector<std::string>{"E1", "E2", "E3"}));
+  EXPECT_EQ(std::count(listed.begin(), listed.end(), "E1"),
+            std::count(listed.begin(), listed.end(), "E2"));
 }
 
 TEST_F(EnvironmentBuildersTest, BuildFromAdpTypeReleasesTheEnvironmentWhenNoneListsTheType) {

@@ -91,6 +91,17 @@ TEST_F(ExtensionNavigationTest, CurrentIndexIsReadWithoutListing) {
   EXPECT_EQ(ZEQStandIn::CallCount(kGetUsableExtensions), 1);
 }
 
+// Before any extension is selected (-1, not a cleared 0) a member of the
+// current extension goes on to the extension node, which builds the list
+// once: it fails for want of a selection, and the list is not built again.
+TEST_F(ExtensionNavigationTest, ExtensionMemberBeforeAnySelectionBuildsTheListOnce) {
+  SelectType("T");
+  EXPECT_EQ(_pEnv->GetExtensionAttributesCount(), -1);
+  EXPECT_EQ(ZEQStandIn::CallCount(kGetUsableExtensions), 1);
+  EXPECT_EQ(_pEnv->GetExtensionsCount(), 3);
+  EXPECT_EQ(ZEQStandIn::CallCount(kGetUsableExtensions), 1);
+}
+
 TEST_F(ExtensionNavigationTest, SelectsAndReadsExtensions) {
   SelectType("T");
   EXPECT_EQ(_pEnv->SetExtension(2), S_OK);

@@ -120,6 +120,24 @@ TEST_F(ExtensionNodeTest, VariableIsReadAtEachListingThatReachesTheFallback) {
   EXPECT_EQ(x.GetChildCount(), 1);
 }
 
+// A mask set on a type reaches the extension node it has made, also when
+// that is its only one.
+TEST_F(ExtensionNodeTest, MaskReachesTheOnlyExtension) {
+  Build();
+  ZEQImmTypeNode& t = MakeNode<ZEQImmTypeNode>("T");
+  ASSERT_EQ(t.GetExtensionCount(), 1);
+  ASSERT_EQ(t.SetCurrentExtension(1), S_OK);
+  ZEQImmBaseNode* node = nullptr;
+  ASSERT_EQ(t.GetCurrentExtensionNode(node), S_OK);
+  auto* x = static_cast<ZEQImmTypeNode*>(node);
+  ASSERT_EQ(t.SetMask(2), S_OK);
+  EXPECT_EQ(x->GetMask(), 2);
+  ZEQStandIn::ClearJournal();
+  EXPECT_EQ(x->GetChildCount(), 1);  // x2 only
+  EXPECT_EQ(Calls(kListAttributes),
+            (std::vector<std::string>{std::string(kListAttributes) + "(X, 2)"}));
+}
+
 TEST_F(ExtensionNodeTest, ExtensionHasNoExtensionsAndNoDeploymentStep) {
   _Model.types[1].extensions = {"E"};
   _Model.types[1].dictType = "DX";

@@ -3,6 +3,7 @@
 // process, the provider name and the exit trace.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <stdlib.h>
 
 #include <memory>
@@ -383,6 +384,105 @@ TEST_F(InheritedQueriabilityTest, LoopIsFoundAtTheSameStepWhateverItsLength) {
     EXPECT_EQ(Check("C0", flag), S_OK);
     EXPECT_EQ(flag, kTrue);
   }
+}
+
+// The edges of the names on the walk: a loop back onto the last level
+// searched one by one (tails 14 to 17), and walks that grow the table of
+// names past 64 levels while they loop back onto one of its first entries.
+// Each type is visited once, as round a short loop, in a fresh process and
+// again after a deep walk has left its table behind.
+TEST_F(InheritedQueriabilityTest, LoopsAtTheEdgesOfTheNameTableVisitEachTypeOnce) {
+  struct Row {
+    int tail;
+    int ring;
+  };
+  std::vector<Row> rows;
+  for (int tail = 14; tail <= 17; ++tail) {
+    for (int ring : {1, 2, 3, 17, 40}) rows.push_back({tail, ring});
+  }
+  for (Row row : {Row{0, 65}, Row{0, 66}, Row{31, 40}, Row{15, 60}, Row{1, 130}, Row{31, 200}}) {
+    rows.push_back(row);
+  }
+  auto name = [](std::size_t iRow, int iLevel) {
+    return "R" + std::to_string(iRow) + "_" + std::to_string(iLevel);
+  };
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const int count = rows[i].tail + rows[i].ring;
+    for (int level = 0; level < count; ++level) {
+      const int parent = level + 1 < count ? level + 1 : rows[i].tail;
+      model.AddDictType(zeqtest::DictType(name(i, level), name(i, parent)));
+    }
+  }
+  constexpr int kDeep = 300;  // a chain that reaches Base
+  for (int level = 0; level < kDeep; ++level) {
+    model.AddDictType(
+        zeqtest::DictType("Deep" + std::to_string(level),
+                          level + 1 < kDeep ? "Deep" + std::to_string(level + 1) : "Base"));
+  }
+  Install();
+
+  for (const char* when : {"fresh", "after a deep walk"}) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      SCOPED_TRACE(std::string(when) + ": tail " + std::to_string(rows[i].tail) + ", ring " +
+                   std::to_string(rows[i].ring));
+      ClearCache();
+      const int count = rows[i].tail + rows[i].ring;
+      const int parentCalls = ZEQStandIn::CallCount("ZEQIType::GetParentType");
+      unsigned char flag = kTrue;
+      EXPECT_EQ(Check(name(i, 0), flag), E_NOTIMPL);
+      EXPECT_EQ(flag, kTrue);
+      EXPECT_EQ(ZEQStandIn::CallCount("ZEQIType::GetParentType") - parentCalls, count);
+      // Stored as the levels end, deepest first, each -1.
+      CacheEntries expected;
+      for (int level = count - 1; level >= 0; --level) {
+        expected.emplace_back(name(i, level) + "@V2@Conn", -1);
+      }
+      EXPECT_EQ(Cache(), expected);
+    }
+    unsigned char flag = kFalse;
+    ClearCache();
+    EXPECT_EQ(Check("Deep0", flag), S_OK);
+    EXPECT_EQ(flag, kTrue);
+    EXPECT_EQ(Cache().size(), static_cast<std::size_t>(kDeep + 1));
+  }
+}
+
+// A walk far deeper than the ordinary ones gives its table of names, its
+// levels and their map back: the heap afterwards holds only the cache
+// entries it stored (and a fixed sum, whatever the depth).
+TEST_F(InheritedQueriabilityTest, DeepWalkKeepsNothingButItsCacheEntries) {
+  constexpr int kDeep = 4000;
+  constexpr int kOrdinary = 63;  // the deepest walk whose storage is kept
+  auto chain = [this](const std::string& iPrefix, int iCount) {
+    for (int level = 0; level < iCount; ++level) {
+      model.AddDictType(
+          zeqtest::DictType(iPrefix + std::to_string(level),
+                            level + 1 < iCount ? iPrefix + std::to_string(level + 1) : "Base"));
+    }
+  };
+  chain("Deep", kDeep);
+  chain("Ordinary", kOrdinary);
+  // As many single types, for as many cache entries as the deep walk's.
+  for (int level = 0; level <= kDeep; ++level) {
+    model.AddDictType(zeqtest::DictType("Flat" + std::to_string(level)));
+  }
+  Install();
+  ZEQStandIn::SetJournal(false);
+  auto heap = [] { return static_cast<long>(mallinfo2().uordblks); };
+
+  // The storage of an ordinary walk, and the cache lists grown to the deep
+  // walk's size then emptied: what stays is theirs.
+  unsigned char flag = kFalse;
+  EXPECT_EQ(Check("Ordinary0", flag), S_OK);
+  ClearCache();
+  for (int level = 0; level <= kDeep; ++level) Check("Flat" + std::to_string(level), flag);
+  ClearCache();
+  const long before = heap();
+  EXPECT_EQ(Check("Deep0", flag), S_OK);
+  EXPECT_EQ(Cache().size(), static_cast<std::size_t>(kDeep + 1));
+  ClearCache();
+  const long kept = heap() - before;
+  EXPECT_LT(kept, 4096) << "bytes kept after the walk";
 }
 
 TEST_F(InheritedQueriabilityTest, LateTypeNameLeadingOutOfTheDirectoryIsNoCatalog) {

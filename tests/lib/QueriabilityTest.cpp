@@ -94,6 +94,50 @@ TEST_F(QueriabilityTest, ValueWordsGiveCodeAndFlagForBothUses) {
   EXPECT_EQ(Cache().size(), rows.size());
 }
 
+// The use is 1 for the query listing and 0 for the filter: any other value
+// is neither, for the restricted words, on the catalog read and on the hit.
+TEST_F(QueriabilityTest, UseOtherThanQueryOrFilterMatchesNeitherRestriction) {
+  struct Row {
+    const char* value;
+    unsigned char forQuery;
+    unsigned char flag;
+  };
+  const std::vector<Row> rows = {
+      {"queriable only", 1, kTrue},   {"queriable only", 0, kFalse},
+      {"queriable only", 2, kFalse},  {"queriable only", 255, kFalse},
+      {"filterable only", 0, kTrue},  {"filterable only", 1, kFalse},
+      {"filterable only", 2, kFalse}, {"filterable only", 255, kFalse},
+  };
+  for (const char* value : {"queriable only", "filterable only"}) {
+    const std::string name = value[0] == 'q' ? "Q" : "F";
+    zeqtest::WriteCatalog(dirA, "PLMVisibility_Mod" + name, {{"Mod" + name + "." + kCore, value}});
+    zeqtest::WriteCatalog(dirA, "PLMVisibility_late_" + name, {{"late_" + name, value}});
+    model.AddDictType(zeqtest::DictType("Dict" + name, "", "late_" + name));
+  }
+  Install();
+
+  for (const Row& row : rows) {
+    const std::string name = row.value[0] == 'q' ? "Q" : "F";
+    for (bool inherited : {false, true}) {
+      ClearCache();
+      for (const char* pass : {"catalog", "cache"}) {
+        SCOPED_TRACE(std::string(row.value) + ", use " + std::to_string(row.forQuery) +
+                     (inherited ? ", inherited, " : ", classic, ") + pass);
+        unsigned char flag = row.flag ? kFalse : kTrue;
+        if (inherited) {
+          auto handle = HandleOf("Dict" + name);
+          EXPECT_EQ(ZEQImmMetadataEnvServices::IsTypeQueriableInRsc2(handle.get(), flag,
+                                                                     row.forQuery, nullptr),
+                    S_OK);
+        } else {
+          EXPECT_EQ(Check(TypeNames("", "Mod" + name, kCore), flag, row.forQuery), S_OK);
+        }
+        EXPECT_EQ(flag, row.flag);
+      }
+    }
+  }
+}
+
 TEST_F(QueriabilityTest, MissingKeyGivesFalseThenComesFromCache) {
   zeqtest::WriteCatalog(dirA, "PLMVisibility_ModA", {{"ModA.Other", "queriable"}});
   Install();

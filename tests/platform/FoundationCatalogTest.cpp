@@ -123,6 +123,8 @@ TEST(FoundationCatalog, BrokenFilesNameTheFileAndLine) {
       {"empty quoted key", "\"\" = \"v\";\n", 1, "empty key"},
       {"missing key", "= \"v\";\n", 1, "missing key"},
       {"invalid UTF-8", "A = \"ok\";\nKey = \"\xC3(\";\n", 2, "invalid UTF-8"},
+      {"UTF-8 of a surrogate", "Key = \"\xED\xA0\x80\";\n", 1, "invalid UTF-8"},
+      {"UTF-8 past U+10FFFF", "Key = \"\xF4\x90\x80\x80\";\n", 1, "invalid UTF-8"},
       {"NUL byte", std::string("A = \"x\0y\";\n", 11), 1, "NUL"},
       {"control byte", "A = \"x\x01y\";\n", 1, "control"},
       {"DEL byte", "A = \"x\x7Fy\";\n", 1, "control"},

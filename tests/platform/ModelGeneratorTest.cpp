@@ -97,18 +97,34 @@ TEST_F(ModelGeneratorTest, GroupsHaveAHeadWithACatalogAndChainsOfTheDepthBelowIt
   EXPECT_EQ(model.types[0].extensions, std::vector<std::string>{"G_Extension"});
 }
 
+// The last types, last first, five at most.
 TEST_F(ModelGeneratorTest, DictionaryListingWritesThePreferredTypesOfTheLastTypes) {
-  ZEQGeneratorOptions options;
-  options.types = 3;
-  options.dictionaryListing = true;
-  options.catalogDirectories = {(_Root / "only").string()};
-  ZEQGeneratedModel generated;
-  std::string error;
-  ASSERT_TRUE(ZEQModelGenerator::Generate(options, generated, error)) << error;
-  EXPECT_TRUE(generated.model.zorbel);
-  EXPECT_EQ(ReadFile(_Root / "only/PreferredTypes.catalog"),
-            "# Generated synthetic repository.\n1 = \"Gen_Product000002\";\n"
-            "2 = \"Gen_Product000001\";\n3 = \"Gen_Product000000\";\n");
+  struct Case {
+    int types;
+    std::string catalog;
+  };
+  const Case cases[] = {
+      {3,
+       "# Generated synthetic repository.\n1 = \"Gen_Product000002\";\n"
+       "2 = \"Gen_Product000001\";\n3 = \"Gen_Product000000\";\n"},
+      {7,
+       "# Generated synthetic repository.\n1 = \"Gen_Product000006\";\n"
+       "2 = \"Gen_Product000005\";\n3 = \"Gen_Product000004\";\n"
+       "4 = \"Gen_Product000003\";\n5 = \"Gen_Product000002\";\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.types);
+    ZEQGeneratorOptions options;
+    options.types = c.types;
+    options.dictionaryListing = true;
+    const std::string directory = "only" + std::to_string(c.types);
+    options.catalogDirectories = {(_Root / directory).string()};
+    ZEQGeneratedModel generated;
+    std::string error;
+    ASSERT_TRUE(ZEQModelGenerator::Generate(options, generated, error)) << error;
+    EXPECT_TRUE(generated.model.zorbel);
+    EXPECT_EQ(ReadFile(_Root / directory / "PreferredTypes.catalog"), c.catalog);
+  }
 }
 
 TEST_F(ModelGeneratorTest, RefusesBadOptionsAndUnwritableDirectories) {

@@ -1,6 +1,7 @@
 // Model files: what a good file gives, the one-line error of a bad one, and
 // how files reach the stand-in (InstallFile, ZEQ_MODEL_FILE).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -101,6 +102,13 @@ TEST(ModelLoaderTest, BadFilesGiveOneLineNamingTheFileAndThePlace) {
        ":1:71: /types/0/ext: unknown key"},
       {"no suggestion for a word far from every key", R"({"types": [{"id": "T", "colour": 1}]})",
        ":1:24: /types/0/colour: unknown key"},
+      {"no suggestion when two keys are equally near",
+       R"({"types": [{"id": "T", "dictTypez": "T"}]})", ":1:24: /types/0/dictTypez: unknown key"},
+      {"nor for another pair", R"({"modelerz": []})", ":1:2: /modelerz: unknown key"},
+      {"nor for a short word that is half changed", R"({"types": [{"id": "T", "ix": 1}]})",
+       ":1:24: /types/0/ix: unknown key"},
+      {"the nearer of two keys is named", R"({"types": [{"id": "T", "dictTypess": "T"}]})",
+       ":1:24: /types/0/dictTypess: unknown key; did you mean \"dictTypes\"?"},
       {"extension view flag", R"({"types": [{"id": "T", "extensionAdapter": "yes"}]})",
        ":1:44: /types/0/extensionAdapter: expected true or false"},
   };
@@ -283,6 +291,24 @@ TEST(ModelLoaderTest, FileDirectoriesAreRelativeToTheFile) {
 
   EXPECT_FALSE(ZEQModelLoader::LoadFile(dir.Path() + "/absent.json", model, error));
   EXPECT_EQ(error, dir.Path() + "/absent.json: cannot open file: No such file or directory");
+}
+
+// A directory or a FIFO is refused by LoadFile itself, before any read
+// (a FIFO without writer would block it), and the model stays as it was.
+TEST(ModelLoaderTest, DirectoryAndFifoAreRefusedBeforeTheyAreRead) {
+  zeqtest::TempDir dir;
+  const std::string directory = dir.Sub("models.json");
+  const std::string fifo = dir.Path() + "/pipe.json";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {directory, fifo}) {
+    SCOPED_TRACE(path);
+    ZEQModel model;
+    model.connectedProvider = "untouched";
+    std::string error;
+    EXPECT_FALSE(ZEQModelLoader::LoadFile(path, model, error));
+    EXPECT_EQ(error, path + ": not a regular file");
+    EXPECT_EQ(model.connectedProvider, "untouched");
+  }
 }
 
 TEST(ModelLoaderTest, InstallFileWithABadFileKeepsTheModelInForce) {

@@ -266,6 +266,36 @@ TEST_F(StandInJournalTest, NthAndArgumentNarrowARule) {
   EXPECT_EQ(ZEQZorbelLevel::NewTyping(), 1);
 }
 
+// On an operation of several arguments a rule's argument is the first one:
+// an environment's id matches, the repository that comes after it never does.
+TEST_F(StandInJournalTest, ArgumentOfARuleIsTheFirstOfSeveral) {
+  ZEQModel model = Repository();
+  model.AddEnvironment({.id = "Env2", .provider = "PLM1"});
+  ZEQStandIn::Install(std::move(model));
+  auto find = [](const char* iId, const char* iProvider) {
+    ZEQIPLMCompMetaDataService* service = Service();
+    ZEQPLMEnvironment* environment = nullptr;
+    HRESULT hr = service->FindEnvironment(iId, environment, ZEQPLMRepositoryName(iProvider));
+    if (environment) environment->Release();
+    service->Release();
+    return hr;
+  };
+  const char* kFind = "ZEQIPLMCompMetaDataService::FindEnvironment";
+  ZEQStandIn::AddFault({.operation = kFind, .hr = E_NOTIMPL, .argument = "Env2"});
+  EXPECT_EQ(find("Env1", "PLM1"), S_OK);
+  EXPECT_EQ(find("Env2", "PLM1"), E_NOTIMPL);
+  EXPECT_EQ(find("Env2", nullptr), E_NOTIMPL);
+
+  ZEQStandIn::ClearFaults();
+  for (const char* other : {"PLM1", "null", "Env1, PLM1"}) {
+    SCOPED_TRACE(other);
+    ZEQStandIn::AddFault({.operation = kFind, .hr = E_NOTIMPL, .argument = other});
+    EXPECT_EQ(find("Env1", "PLM1"), S_OK);
+    EXPECT_EQ(find("Env1", nullptr), S_OK);
+    ZEQStandIn::ClearFaults();
+  }
+}
+
 TEST_F(StandInJournalTest, ArgumentOfAnObjectCallIsTheObject) {
   ZEQPLMType* t1 = Type("T1");
   ZEQPLMType* t2 = Type("T2");

@@ -789,4 +789,31 @@ TEST_F(StandInModelTest, ObjectsAnswerIsAKindOfTheirInterfaces) {
   type->Release();
 }
 
+// A core type is one of the six enumerators: any other number in a model
+// fails the call, as -1 does, and leaves the caller's value alone.
+TEST(StandInCoreTypeTest, OnlyTheSixEnumeratorsAreCoreTypes) {
+  ZEQModel model;
+  const std::vector<std::pair<int, bool>> rows = {
+      {0, true}, {5, true}, {6, false}, {-1, false}, {99, false}};
+  ZEQModelModeler& modeler = model.AddModeler({.id = "M"});
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::string id = "T" + std::to_string(i);
+    model.AddType({.id = id, .modeler = "M", .coreType = rows[i].first});
+    modeler.types.push_back(id);
+  }
+  ZEQStandIn::Install(std::move(model));
+  ZEQListPtrZEQPLMType types;
+  ZEQLRXNavMetadataServices::GetTypesFromModeler("M", types, nullptr);
+  ASSERT_EQ(types.Size(), static_cast<int>(rows.size()));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(rows[i].first);
+    ZEQPLMCoreType coreType = ZEQPLMCoreType_Instance;
+    HRESULT hr = types[static_cast<int>(i) + 1]->GetCoreType(&coreType);
+    EXPECT_EQ(SUCCEEDED(hr), rows[i].second);
+    EXPECT_EQ(static_cast<int>(coreType), rows[i].second ? rows[i].first : 1);
+    types[static_cast<int>(i) + 1]->Release();
+  }
+  ZEQStandIn::Reset();
+}
+
 }  // namespace

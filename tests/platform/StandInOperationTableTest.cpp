@@ -735,8 +735,13 @@ TEST_F(StandInOperationTableTest, UnknownOperationNamesAreRefused) {
     EXPECT_FALSE(ZEQStandIn::AddFault({.operation = name}, &error));
     EXPECT_EQ(error, std::string("AddFault: unknown platform operation \"") + name +
                          "\" (ZEQStandIn::OperationNames lists them)");
+    // Each refusal also prints its line, for a caller that reads no error.
+    ::testing::internal::CaptureStderr();
     EXPECT_FALSE(ZEQStandIn::AddFault({.operation = name, .action = ZEQFault::Action::Empty}));
     EXPECT_EQ(ZEQStandIn::CallCount(name), -1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "ZEQStandIn::" + error + "\nZEQStandIn::CallCount: unknown platform operation \"" +
+                  name + "\" (ZEQStandIn::OperationNames lists them)\n");
   }
   // Nothing was armed: the call answers.
   EXPECT_EQ(ZEQLRXNavMetadataServices::IsZorbelActivated(), 1);

@@ -50,6 +50,7 @@ Json Document() {
   document["strings"] = {"",
                          "plain",
                          "say \"x\" \\ y",
+                         "C:\\only\\backslashes",
                          "a\nb\tc\rd\b\f",
                          std::string("\x00\x01\x1f\x7f", 4),
                          "caf\xc3\xa9 \xf0\x9f\x98\x80",

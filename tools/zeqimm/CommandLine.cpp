@@ -248,10 +248,12 @@ int CommandLine::Run(const std::vector<std::string>& iArguments) {
   std::optional<int> decided = Parse(iArguments);
   if (decided) return output.Finish(*decided);
   int status = kExitOk;
+  int lostStatus = kExitProblems;
   bool ran = false;
   try {
     for (const Entry& entry : _Commands) {
       if (!entry.selected()) continue;
+      lostStatus = entry.lostStatus;
       status = entry.run();
       ran = true;
       break;
@@ -261,7 +263,7 @@ int CommandLine::Run(const std::vector<std::string>& iArguments) {
     ran = true;
   }
   if (!ran) status = ReportError("no command given (see zeqimm --help)");
-  return output.Finish(status);
+  return output.Finish(status, lostStatus);
 }
 
 }  // namespace zeqimm

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "output/ToolError.h"
+
 namespace zeqimm {
 
 class CommandLine {
@@ -22,11 +24,12 @@ class CommandLine {
   CLI::App& Tool() { return _Tool; }
 
   // Registers a command added to Tool(): iCommand.Selected() and
-  // iCommand.Run() are called after parsing.
+  // iCommand.Run() are called after parsing. iLostStatus is its status when
+  // its output cannot be written.
   template <class Command>
-  void Add(Command& ioCommand) {
-    _Commands.push_back(
-        {[&ioCommand] { return ioCommand.Selected(); }, [&ioCommand] { return ioCommand.Run(); }});
+  void Add(Command& ioCommand, int iLostStatus = kExitProblems) {
+    _Commands.push_back({[&ioCommand] { return ioCommand.Selected(); },
+                         [&ioCommand] { return ioCommand.Run(); }, iLostStatus});
   }
 
   // Parses iArguments (without the program name), runs the chosen command
@@ -42,6 +45,7 @@ class CommandLine {
   struct Entry {
     std::function<bool()> selected;
     std::function<int()> run;
+    int lostStatus;
   };
 
   void AddSharedOptions();

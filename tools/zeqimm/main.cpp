@@ -11,6 +11,7 @@
 #include "commands/ExplainCommand.h"
 #include "commands/GenerateCommand.h"
 #include "commands/ServeCommand.h"
+#include "output/ToolError.h"
 #include "script/ScriptRunner.h"
 #include "script/ScriptShell.h"
 
@@ -29,8 +30,9 @@ int main(int argc, char** argv) {
   zeqimm::ScriptShell shell(line.Tool());
   line.Add(browse);
   line.Add(explain);
-  line.Add(checkCatalogs);
-  line.Add(diff);
+  // Status 1 is their finding: output that is lost must not read as one.
+  line.Add(checkCatalogs, zeqimm::kExitError);
+  line.Add(diff, zeqimm::kExitError);
   line.Add(serve);
   line.Add(generate);
   line.Add(run);

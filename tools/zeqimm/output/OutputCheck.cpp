@@ -42,7 +42,7 @@ int OutputCheck::sync() {
   return -1;
 }
 
-int OutputCheck::Finish(int iStatus) {
+int OutputCheck::Finish(int iStatus, int iLostStatus) {
   std::cout.flush();
   sync();
   // Writes of the traces to stdout go around this buffer.
@@ -50,7 +50,7 @@ int OutputCheck::Finish(int iStatus) {
   if (_Error == 0) return iStatus;
   std::string reason = _Error > 0 ? std::strerror(_Error) : "write error";
   std::cerr << "zeqimm: cannot write output: " << reason << '\n' << std::flush;
-  return iStatus > kExitProblems ? iStatus : kExitProblems;
+  return iStatus > iLostStatus ? iStatus : iLostStatus;
 }
 
 }  // namespace zeqimm

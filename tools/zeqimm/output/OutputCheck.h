@@ -8,6 +8,8 @@
 
 #include <streambuf>
 
+#include "output/ToolError.h"
+
 namespace zeqimm {
 
 class OutputCheck : public std::streambuf {
@@ -18,9 +20,11 @@ class OutputCheck : public std::streambuf {
   OutputCheck& operator=(const OutputCheck&) = delete;
 
   // Flushes standard output; when anything was lost, reports "cannot write
-  // output: <reason>" and gives kExitProblems unless iStatus already says
-  // worse. Otherwise gives iStatus.
-  int Finish(int iStatus);
+  // output: <reason>" and gives iLostStatus unless iStatus already says
+  // worse. Otherwise gives iStatus. A command whose status 1 means a result
+  // (differences, problems) passes kExitError, so that lost output never
+  // reads as one.
+  int Finish(int iStatus, int iLostStatus = kExitProblems);
 
  protected:
   int_type overflow(int_type iChar) override;
