@@ -84,7 +84,10 @@ class Scanner {
       _Cursor.Skip();
       if (AtEnd()) return;
       if (Get() == '/') {
-        while (!AtEnd() && _Cursor.Peek() != '\n') _Cursor.Skip();
+        // As the parser ends it.
+        while (!AtEnd() && std::string_view("\n\r\0", 3).find(_Cursor.Peek()) == std::string_view::npos) {
+          _Cursor.Skip();
+        }
       } else {
         char previous = '\0';
         while (!AtEnd()) {
