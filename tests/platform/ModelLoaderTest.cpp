@@ -174,12 +174,14 @@ TEST(ModelLoaderTest, TextProblemsArePlacedOnARealLineAndColumn) {
        ":1:547: nested deeper than 512 levels"},
       {"repeated top-level key", "{\"zorbel\": true, \"types\": [],\n \"zorbel\": false}",
        ":2:2: /zorbel: repeated key (first at line 1, column 2)"},
-      {"repeated key inside an entry", "{\"types\": [{\"id\": \"T\"}, {\"id\": \"U\",\n  \"id\": \"V\"}]}",
+      {"repeated key inside an entry",
+       "{\"types\": [{\"id\": \"T\"}, {\"id\": \"U\",\n  \"id\": \"V\"}]}",
        ":2:3: /types/1/id: repeated key (first at line 1, column 26)"},
       {"repeated key with escapes, deep in an entry",
        R"({"environments": [{"id": "E", "usableExtensions": {"a\"b": [], "a\u0022b": []}}]})",
        ":1:64: /environments/0/usableExtensions/a\"b: repeated key (first at line 1, column 52)"},
-      {"repeated key among many", [] {
+      {"repeated key among many",
+       [] {
          std::string text = "{\"environments\": [{\"id\": \"E\", \"usableExtensions\": {";
          for (int i = 0; i < 40; ++i) text += "\"k" + std::to_string(i) + "\": [], ";
          return text + "\"k7\": []}}]}";
@@ -230,7 +232,8 @@ TEST(ModelLoaderTest, LongBlankAndCommentRunsKeepTheirMeaningAndPlaces) {
   const std::vector<Row> cases = {
       {"blanks between tokens", "{" + blanks + "\"zorbel\":" + blanks + "1}",
        ":1:200011: /zorbel: expected true or false"},
-      {"lines of blanks", "{" + lines + lines + "\"zorbel\": 1}", ":5:11: /zorbel: expected true or false"},
+      {"lines of blanks", "{" + lines + lines + "\"zorbel\": 1}",
+       ":5:11: /zorbel: expected true or false"},
       {"a string keeps its blanks", "{\"packages\": [\"" + blanks + "\"]}", ""},
       {"a line comment ends at its newline", "{// " + blanks + "\"\n\"zorbel\": 1}",
        ":2:11: /zorbel: expected true or false"},

@@ -38,7 +38,8 @@ TEST(TextTest, ShownInputEscapesAndCutsWhatComesFromInput) {
   const std::string many(300, 'a');
   const Case cases[] = {
       {"plain", "BWPImpeller", "BWPImpeller"},
-      {"UTF-8 stays", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
+      {"UTF-8 stays", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80",
+       "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
       {"a backslash alone stays", "a\\b", "a\\b"},
       {"a stray byte", "BWP\xffImpeller", "BWP\\xFFImpeller"},
       {"a backslash beside an escape", "a\\\x1b", "a\\\\\\x1B"},
@@ -49,18 +50,21 @@ TEST(TextTest, ShownInputEscapesAndCutsWhatComesFromInput) {
       {"a newline", "a\nb", "a\\x0Ab"},
       {"200 bytes stay whole", std::string(200, 'a'), std::string(200, 'a')},
       {"more are cut at 200 characters", many, std::string(200, 'a') + "..."},
-      {"an escape counts as one character",
-       "\x01" + many, "\\x01" + std::string(199, 'a') + "..."},
-      {"UTF-8 is cut between characters", "\x01" + std::string(150, 'a') + [] {
-         std::string euros;
-         for (int i = 0; i < 60; ++i) euros += "\xe2\x82\xac";
-         return euros;
-       }(),
-       "\\x01" + std::string(150, 'a') + [] {
-         std::string euros;
-         for (int i = 0; i < 49; ++i) euros += "\xe2\x82\xac";
-         return euros;
-       }() + "..."},
+      {"an escape counts as one character", "\x01" + many, "\\x01" + std::string(199, 'a') + "..."},
+      {"UTF-8 is cut between characters",
+       "\x01" + std::string(150, 'a') +
+           [] {
+             std::string euros;
+             for (int i = 0; i < 60; ++i) euros += "\xe2\x82\xac";
+             return euros;
+           }(),
+       "\\x01" + std::string(150, 'a') +
+           [] {
+             std::string euros;
+             for (int i = 0; i < 49; ++i) euros += "\xe2\x82\xac";
+             return euros;
+           }() +
+           "..."},
   };
   for (const Case& c : cases) EXPECT_EQ(zeqimm::ShownInput(c.text), c.shown) << c.what;
 }

@@ -85,7 +85,8 @@ class Scanner {
       if (AtEnd()) return;
       if (Get() == '/') {
         // As the parser ends it.
-        while (!AtEnd() && std::string_view("\n\r\0", 3).find(_Cursor.Peek()) == std::string_view::npos) {
+        while (!AtEnd() &&
+               std::string_view("\n\r\0", 3).find(_Cursor.Peek()) == std::string_view::npos) {
           _Cursor.Skip();
         }
       } else {
@@ -171,7 +172,8 @@ class Scanner {
       return String(ignored);
     }
     // A number or a literal: up to the next delimiter.
-    while (!AtEnd() && std::string_view(",]} \t\r\n/").find(_Cursor.Peek()) == std::string_view::npos) {
+    while (!AtEnd() &&
+           std::string_view(",]} \t\r\n/").find(_Cursor.Peek()) == std::string_view::npos) {
       _Cursor.Skip();
     }
     return true;

@@ -34,7 +34,7 @@ void ZEQModelFeed::Skip() {
       if (byte == '/') _State = State::Slash;
       break;
     case State::Slash:
-      _State = byte == '/' ? State::LineComment
+      _State = byte == '/'   ? State::LineComment
                : byte == '*' ? State::BlockComment
                : byte == '"' ? State::String
                              : State::Normal;

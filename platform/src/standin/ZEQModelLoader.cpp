@@ -758,7 +758,6 @@ bool Reader::CheckParentLoops(const ZEQModel& iModel) {
   return true;
 }
 
-
 // Far above what a model needs (six levels), far below what the JSON
 // library's recursive copies and the position scanner take on the stack.
 constexpr std::size_t kMaxNesting = 512;
@@ -896,9 +895,9 @@ class ModelSax {
   std::string _Key;  // the current top-level key
   bool _InList = false;
   std::size_t _Index = 0;
-  Json _Value;                    // the member value or entry being built
-  std::vector<Json*> _Building;   // its open containers, outermost first
-  Json* _Slot = nullptr;          // where the value of the latest key goes
+  Json _Value;                   // the member value or entry being built
+  std::vector<Json*> _Building;  // its open containers, outermost first
+  Json* _Slot = nullptr;         // where the value of the latest key goes
 };
 
 bool ModelSax::Open(bool iObject) {
@@ -1098,15 +1097,12 @@ const std::vector<std::string>& KnownKeys() {
   return s_Keys;
 }
 
-
 // "FILE:LINE:COLUMN: POINTER: problem", the place found again in the text
 // only now that there is an error; "; did you mean ..." for a near miss.
-std::string PlacedError(const std::string& iFile, ZEQModelSource& ioSource,
-                        const Reader& iReader) {
+std::string PlacedError(const std::string& iFile, ZEQModelSource& ioSource, const Reader& iReader) {
   std::string place = iFile;
   std::size_t line = 0, column = 0;
-  if (ZEQJsonPosition::Find(ioSource, iReader.ErrorPointer(), iReader.ErrorAtKey(), line,
-                            column)) {
+  if (ZEQJsonPosition::Find(ioSource, iReader.ErrorPointer(), iReader.ErrorAtKey(), line, column)) {
     place += ":" + std::to_string(line) + ":" + std::to_string(column);
   }
   std::string error = place + ": " + iReader.Error();
@@ -1120,8 +1116,7 @@ std::string PlacedError(const std::string& iFile, ZEQModelSource& ioSource,
 enum class Outcome { Loaded, TextFailed, ModelFailed };
 
 // One parse of the source into oModel, reading as Reader does.
-Outcome Parse(ZEQModelSource& ioSource, Reader& ioReader, ZEQModel& oModel,
-              TextProblem& oProblem) {
+Outcome Parse(ZEQModelSource& ioSource, Reader& ioReader, ZEQModel& oModel, TextProblem& oProblem) {
   ZEQModelFeed feed(ioSource);
   ModelSax sax(ioReader, oModel, feed);
   Json::sax_parse(ZEQModelFeed::Iterator(feed), ZEQModelFeed::Iterator(), &sax,

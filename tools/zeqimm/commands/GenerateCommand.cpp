@@ -48,7 +48,8 @@ namespace {
 
 // The files of the repository that are there already, in the order they are
 // written.
-std::vector<std::string> Existing(const std::string& iDirectory, const ZEQGeneratorOptions& iOptions) {
+std::vector<std::string> Existing(const std::string& iDirectory,
+                                  const ZEQGeneratorOptions& iOptions) {
   std::vector<std::string> paths = {(fs::path(iDirectory) / "model.json").string()};
   for (int index = 0; index < iOptions.types; index += iOptions.catalogEvery) {
     paths.push_back(iOptions.catalogDirectories[0] + "/PLMVisibility_" +

@@ -112,7 +112,8 @@ InputFile::LineRead InputFile::ReadLine(std::istream& ioInput, std::string& oLin
 }
 
 std::string InputFile::TooLargeInput(const std::string& iName, long long iLimit) {
-  return iName + ": input larger than " + std::to_string(iLimit) + " bytes, the most the tool reads";
+  return iName + ": input larger than " + std::to_string(iLimit) +
+         " bytes, the most the tool reads";
 }
 
 }  // namespace zeqimm

@@ -81,7 +81,8 @@ bool ScreenSettings::Resolve(const ZEQModel& iModel, std::string& oError) {
   for (const std::string& item : SplitList(_DefaultCoreTypesText)) {
     std::optional<int> value = ParseCoreType(item);
     if (!value) {
-      oError = "unknown core type '" + ShownInput(item) + "' (expected a core type name or a number 0-5)";
+      oError = "unknown core type '" + ShownInput(item) +
+               "' (expected a core type name or a number 0-5)";
       return false;
     }
     _DefaultCoreTypes.push_back(*value);
