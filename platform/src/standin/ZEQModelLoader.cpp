@@ -106,15 +106,15 @@ class Reader {
   Reader(const std::string& iFile, const std::string& iBaseDirectory)
       : _File(iFile), _BaseDirectory(iBaseDirectory) {}
 
-  // A streamed read only needs to know whether the model is sound: any
-  // problem sends it back to the whole text, which finds the first one and
-  // its place. So it keeps no place of each definition and reference while
-  // it reads (on a large model, more than the model itself), and checks the
-  // finished model instead.
+  // A first read only needs to know whether the model is sound: any problem
+  // sends the loader to a second read, which keeps places and finds the
+  // first problem. So it keeps no place of each definition and reference
+  // while it reads (on a large model, more than the model itself), and
+  // checks the finished model instead.
   void ForStream() { _Streamed = true; }
 
   bool ReadModel(const Json& iRoot, ZEQModel& oModel);
-  // The same reading, one top-level member at a time, for a file read as a
+  // The same reading, one top-level member at a time, for a text read as a
   // stream: ReadMember for each member in the file's order, except the large
   // lists (IsListOfEntries), which are read by StartEntries and then ReadEntry
   // for each of their elements in order; Finish once at the end.
