@@ -165,6 +165,11 @@ TEST(ModelLoaderTest, TextProblemsArePlacedOnARealLineAndColumn) {
        ":2:30: number overflow parsing '1e400'"},
       {"a byte-order mark counts as the parser counts it", "\xEF\xBB\xBF{\"a\": x}",
        ":1:10: syntax error while parsing value - invalid literal; last read: '\"a\": x'"},
+      {"the input a message quotes is cut short",
+       "{\"packages\": [\"" + std::string(300, 'x') + "\x01\"]}",
+       ":1:316: syntax error while parsing value - invalid string: control character U+0001 "
+       "(SOH) must be escaped to \\u0001; last read: '\"" +
+           std::string(199, 'x') + "...'"},
       {"nesting at the limit is read (and refused as a model)", "{\"zorbel\": " + deep + "}",
        ":1:12: /zorbel: expected true or false"},
       {"nesting past the limit", "{\"zorbel\":\n " + tooDeep + ", \"packages\": []}",
