@@ -194,6 +194,23 @@ void AskEverything(const ZEQModel& iModel) {
   ZEQITypeDictionary_var dictionary = ZEQGlobalFunctions::GetTypeDictionary();
 }
 
+// Every load error names a real place of the text: a line that is there and
+// a column of one of its bytes, or just after its last one.
+void CheckPlace(const std::string& iText, const std::string& iError) {
+  std::size_t line = 0, column = 0;
+  if (std::sscanf(iError.c_str(), "fuzzed.json:%zu:%zu:", &line, &column) != 2) {
+    Violated("a load error names no line and column");
+  }
+  std::size_t at = 0;
+  for (std::size_t i = 1; i < line; ++i) {
+    at = iText.find('\n', at);
+    if (at == std::string::npos) Violated("a load error names a line past the end");
+    ++at;
+  }
+  std::size_t end = std::min(iText.find('\n', at), iText.size());
+  if (column < 1 || column > end - at + 1) Violated("a load error names a column off its line");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* iData, std::size_t iSize) {
@@ -205,6 +222,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* iData, std::size_t iSi
   if (!loaded) {
     if (error.empty()) Violated("a model that does not load gave no error");
     if (error.find('\n') != std::string::npos) Violated("a load error is not one line");
+    CheckPlace(text, error);
     return 0;
   }
   ZEQModel copy = model;

@@ -6,6 +6,8 @@
 # it is understood and fixed.
 #
 # ZEQ_FUZZ_SEED fixes libFuzzer's random seed, so that a run can be repeated.
+# Inputs reach 16 KiB, far past what the model loader's nesting limit (512
+# levels) takes; seeds at and past that limit are committed.
 #
 # usage: fuzz/run.sh BUILD_DIR [SECONDS] [TARGET...]
 set -euo pipefail

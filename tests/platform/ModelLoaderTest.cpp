@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -129,6 +130,154 @@ TEST(ModelLoaderTest, BadFilesGiveOneLineNamingTheFileAndThePlace) {
     EXPECT_FALSE(ZEQModelLoader::LoadFile(path, model, error));
     EXPECT_EQ(error, path + row.error);
     EXPECT_EQ(model.connectedProvider, "untouched");
+  }
+}
+
+// "m.json:LINE:COLUMN: ..." names a byte of the text, or the place just
+// after the last byte of a line (where a line or the input ends).
+void ExpectRealPlace(const std::string& iText, const std::string& iError) {
+  std::size_t line = 0, column = 0;
+  ASSERT_EQ(std::sscanf(iError.c_str(), "m.json:%zu:%zu:", &line, &column), 2) << iError;
+  std::vector<std::size_t> lengths = {0};
+  for (char c : iText) {
+    if (c == '\n') {
+      lengths.push_back(0);
+    } else {
+      ++lengths.back();
+    }
+  }
+  ASSERT_GE(line, 1u) << iError;
+  ASSERT_LE(line, lengths.size()) << iError;
+  EXPECT_GE(column, 1u) << iError;
+  EXPECT_LE(column, lengths[line - 1] + 1) << iError;
+}
+
+TEST(ModelLoaderTest, TextProblemsArePlacedOnARealLineAndColumn) {
+  const std::string deep = std::string(511, '[') + std::string(511, ']');
+  const std::string tooDeep = std::string(512, '[') + std::string(512, ']');
+  const std::vector<BadFile> cases = {
+      // The parser itself says column 0 of the next line for these two.
+      {"raw newline inside a string", "{\"types\": [{\"id\": \"ab\ncd\"}]}",
+       ":1:22: syntax error while parsing value - invalid string: control character U+000A (LF) "
+       "must be escaped to \\u000A or \\n; last read: '\"ab<U+000A>'"},
+      {"leading zero at a line's end", "{\"zorbel\": 01\n}",
+       ":1:13: syntax error while parsing object - unexpected number literal; expected '}'"},
+      // ... and a column past the end of the line for this one.
+      {"input ending in a line comment", "{\"zorbel\": true // x",
+       ":1:21: syntax error while parsing object - unexpected end of input; expected '}'"},
+      {"input ending in a newline", "{\"zorbel\": true\n",
+       ":2:1: syntax error while parsing object - unexpected end of input; expected '}'"},
+      // The parser gives no place at all for this one; it is the number's
+      // last byte, as for the other tokens.
+      {"number overflow", "{\"types\": [{\"id\": \"T\",\n \"attributes\": [{\"mask\": 1e400}]}]}",
+       ":2:30: number overflow parsing '1e400'"},
+      {"a byte-order mark counts as the parser counts it", "\xEF\xBB\xBF{\"a\": x}",
+       ":1:10: syntax error while parsing value - invalid literal; last read: '\"a\": x'"},
+      {"the input a message quotes is cut short",
+       "{\"packages\": [\"" + std::string(300, 'x') + "\x01\"]}",
+       ":1:316: syntax error while parsing value - invalid string: control character U+0001 "
+       "(SOH) must be escaped to \\u0001; last read: '\"" +
+           std::string(199, 'x') + "...'"},
+      {"nesting at the limit is read (and refused as a model)", "{\"zorbel\": " + deep + "}",
+       ":1:12: /zorbel: expected true or false"},
+      {"nesting past the limit", "{\"zorbel\":\n " + tooDeep + ", \"packages\": []}",
+       ":2:513: nested deeper than 512 levels"},
+      {"nesting past the limit inside a list entry",
+       "{\"types\": [{\"id\": \"T\", \"attributes\": " + tooDeep + "}]}",
+       ":1:547: nested deeper than 512 levels"},
+      {"repeated top-level key", "{\"zorbel\": true, \"types\": [],\n \"zorbel\": false}",
+       ":2:2: /zorbel: repeated key (first at line 1, column 2)"},
+      {"repeated key inside an entry",
+       "{\"types\": [{\"id\": \"T\"}, {\"id\": \"U\",\n  \"id\": \"V\"}]}",
+       ":2:3: /types/1/id: repeated key (first at line 1, column 26)"},
+      {"repeated key with escapes, deep in an entry",
+       R"({"environments": [{"id": "E", "usableExtensions": {"a\"b": [], "a\u0022b": []}}]})",
+       ":1:64: /environments/0/usableExtensions/a\"b: repeated key (first at line 1, column 52)"},
+      {"repeated key among many",
+       [] {
+         std::string text = "{\"environments\": [{\"id\": \"E\", \"usableExtensions\": {";
+         for (int i = 0; i < 40; ++i) text += "\"k" + std::to_string(i) + "\": [], ";
+         return text + "\"k7\": []}}]}";
+       }(),
+       ":1:482: /environments/0/usableExtensions/k7: repeated key (first at line 1, column 122)"},
+      // A problem of the text comes before a problem of the model, wherever
+      // each is: a parse of the whole text finds it first.
+      {"a problem of the text after one of the model",
+       "{\"zorbel\": 1, \"types\": [{\"id\": \"T\", \"id\": \"T\"}]}",
+       ":1:37: /types/0/id: repeated key (first at line 1, column 26)"},
+  };
+  zeqtest::TempDir dir;
+  const std::string path = dir.Path() + "/m.json";
+  for (const BadFile& row : cases) {
+    SCOPED_TRACE(row.what);
+    ZEQModel model;
+    std::string error;
+    EXPECT_FALSE(ZEQModelLoader::LoadText(row.text, "/base", "m.json", model, error));
+    EXPECT_EQ(error, "m.json" + row.error);
+    ExpectRealPlace(row.text, error);
+    zeqtest::WriteFile(path, row.text);
+    EXPECT_FALSE(ZEQModelLoader::LoadFile(path, model, error));
+    EXPECT_EQ(error, path + row.error);
+  }
+}
+
+// The deep file that once overflowed the stack: far more levels than the
+// limit, and a key after them.
+TEST(ModelLoaderTest, AHundredThousandLevelsAreRefusedAtTheLimit) {
+  const std::string text =
+      "{\"zorbel\": " + std::string(100000, '[') + std::string(100000, ']') + ", \"packages\": []}";
+  ZEQModel model;
+  std::string error;
+  EXPECT_FALSE(ZEQModelLoader::LoadText(text, "/base", "m.json", model, error));
+  EXPECT_EQ(error, "m.json:1:523: nested deeper than 512 levels");
+}
+
+// Long runs of blanks and comment text are cut short before the parser sees
+// them: what they hold and where the next problem is must not change.
+TEST(ModelLoaderTest, LongBlankAndCommentRunsKeepTheirMeaningAndPlaces) {
+  const std::string blanks(100000, ' ');
+  const std::string lines = std::string(70, ' ') + "\n" + std::string(70, '\t') + "\n";
+  struct Row {
+    const char* what;
+    std::string text;
+    std::string error;  // "" when the model loads
+  };
+  const std::vector<Row> cases = {
+      {"blanks between tokens", "{" + blanks + "\"zorbel\":" + blanks + "1}",
+       ":1:200011: /zorbel: expected true or false"},
+      {"lines of blanks", "{" + lines + lines + "\"zorbel\": 1}",
+       ":5:11: /zorbel: expected true or false"},
+      {"a string keeps its blanks", "{\"packages\": [\"" + blanks + "\"]}", ""},
+      {"a line comment ends at its newline", "{// " + blanks + "\"\n\"zorbel\": 1}",
+       ":2:11: /zorbel: expected true or false"},
+      {"a line comment ends at a carriage return", "{// " + blanks + "x\r\"zorbel\": 1}",
+       ":1:100017: /zorbel: expected true or false"},
+      {"a block comment with quotes and stars", "{/* \"" + blanks + "* / ** */ \"zorbel\": 1}",
+       ":1:100026: /zorbel: expected true or false"},
+      {"a block comment left open", "{/*" + blanks,
+       ":1:100004: syntax error while parsing object key - invalid comment; missing closing '*/'; "
+       "last read: '{/*" +
+           std::string(64, ' ') + "'; expected string literal"},
+      {"blanks up to the end", "{\"zorbel\": true" + blanks,
+       ":1:100016: syntax error while parsing object - unexpected end of input; expected '}'"},
+      {"an escaped quote keeps the string open", "{\"packages\": [\"\\\"" + blanks + "\"]}", ""},
+  };
+  zeqtest::TempDir dir;
+  const std::string path = dir.Path() + "/m.json";
+  for (const Row& row : cases) {
+    SCOPED_TRACE(row.what);
+    ZEQModel model;
+    std::string error;
+    bool loaded = ZEQModelLoader::LoadText(row.text, "/base", "m.json", model, error);
+    EXPECT_EQ(loaded, row.error.empty());
+    EXPECT_EQ(error, row.error.empty() ? "" : "m.json" + row.error);
+    if (row.error.empty()) {
+      ASSERT_EQ(model.packages.size(), 1u);
+      EXPECT_NE(model.packages[0].find(blanks), std::string::npos);
+    }
+    zeqtest::WriteFile(path, row.text);
+    EXPECT_EQ(ZEQModelLoader::LoadFile(path, model, error), loaded);
+    EXPECT_EQ(error, row.error.empty() ? "" : path + row.error);
   }
 }
 

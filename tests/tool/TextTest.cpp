@@ -27,6 +27,56 @@ TEST(TextTest, QuoteEscapesWhatWouldBreakALine) {
   for (const Case& c : cases) EXPECT_EQ(zeqimm::Quote(c.text), c.quoted);
 }
 
+// Names from input inside a message: short printable UTF-8 as it is,
+// anything else escaped and cut.
+TEST(TextTest, ShownInputEscapesAndCutsWhatComesFromInput) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string shown;
+  };
+  const std::string many(300, 'a');
+  const Case cases[] = {
+      {"plain", "BWPImpeller", "BWPImpeller"},
+      {"UTF-8 stays", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80",
+       "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
+      {"a backslash alone stays", "a\\b", "a\\b"},
+      {"a stray byte", "BWP\xffImpeller", "BWP\\xFFImpeller"},
+      {"a backslash beside an escape", "a\\\x1b", "a\\\\\\x1B"},
+      {"a sequence cut short", "x\xc3", "x\\xC3"},
+      {"an overlong form", "\xc0\xaf", "\\xC0\\xAF"},
+      {"a surrogate", "\xed\xa0\x80", "\\xED\\xA0\\x80"},
+      {"past U+10FFFF", "\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
+      {"a newline", "a\nb", "a\\x0Ab"},
+      {"200 bytes stay whole", std::string(200, 'a'), std::string(200, 'a')},
+      {"more are cut at 200 characters", many, std::string(200, 'a') + "..."},
+      {"an escape counts as one character", "\x01" + many, "\\x01" + std::string(199, 'a') + "..."},
+      {"UTF-8 is cut between characters",
+       "\x01" + std::string(150, 'a') +
+           [] {
+             std::string euros;
+             for (int i = 0; i < 60; ++i) euros += "\xe2\x82\xac";
+             return euros;
+           }(),
+       "\\x01" + std::string(150, 'a') +
+           [] {
+             std::string euros;
+             for (int i = 0; i < 49; ++i) euros += "\xe2\x82\xac";
+             return euros;
+           }() +
+           "..."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(zeqimm::ShownInput(c.text), c.shown) << c.what;
+}
+
+TEST(TextTest, ShownLineEscapesBytesAndBoundsTheLine) {
+  EXPECT_EQ(zeqimm::ShownLine("m.json:1:2: ok \"q\\\"", 100), "m.json:1:2: ok \"q\\\"");
+  EXPECT_EQ(zeqimm::ShownLine("a\x1b[31mb\xff\n", 100), "a\\x1B[31mb\\xFF\\x0A");
+  EXPECT_EQ(zeqimm::ShownLine(std::string(5000, 'x'), 4096), std::string(4096, 'x') + "...");
+  // The bound is in bytes of the line shown: an escape is four.
+  EXPECT_EQ(zeqimm::ShownLine(std::string(3, '\x01'), 8), "\\x01\\x01...");
+}
+
 TEST(TextTest, SplitListDropsBlanksAndEmptyItems) {
   using List = std::vector<std::string>;
   EXPECT_EQ(zeqimm::SplitList(""), List{});

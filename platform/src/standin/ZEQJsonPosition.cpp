@@ -1,4 +1,4 @@
-#include "ZEQJsonPosition.h"
+#include "standin/ZEQJsonPosition.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -49,61 +49,70 @@ void AppendUtf8(unsigned code, std::string& ioText) {
 // pointer's tokens and stops where the last one lands.
 class Scanner {
  public:
-  Scanner(std::string_view iText, std::vector<std::string> iTokens, bool iAtKey)
-      : _Text(iText), _Tokens(std::move(iTokens)), _AtKey(iAtKey) {}
+  Scanner(ZEQModelSource::Cursor& ioCursor, std::vector<std::string> iTokens, bool iAtKey)
+      : _Cursor(ioCursor), _Tokens(std::move(iTokens)), _AtKey(iAtKey) {}
 
-  bool Run(int& oLine, int& oColumn) {
+  // The offset of the place, or false.
+  bool Run(std::size_t& oOffset) {
     SkipBlanks();
     if (!Value(0, 0)) return false;
     if (!_Found) return false;
-    oLine = 1;
-    oColumn = 1;
-    for (std::size_t i = 0; i < _FoundAt && i < _Text.size(); ++i) {
-      if (_Text[i] == '\n') {
-        ++oLine;
-        oColumn = 1;
-      } else {
-        ++oColumn;
-      }
-    }
+    oOffset = _FoundAt;
     return true;
   }
 
  private:
   static constexpr std::size_t kNoMatch = static_cast<std::size_t>(-1);
 
-  bool AtEnd() const { return _Pos >= _Text.size(); }
-  char Peek() const { return AtEnd() ? '\0' : _Text[_Pos]; }
+  bool AtEnd() { return _Cursor.AtEnd(); }
+  char Peek() { return AtEnd() ? '\0' : _Cursor.Peek(); }
+  char Get() {
+    char c = _Cursor.Peek();
+    _Cursor.Skip();
+    return c;
+  }
 
   void SkipBlanks() {
     while (!AtEnd()) {
-      char c = _Text[_Pos];
+      char c = _Cursor.Peek();
       if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-        ++_Pos;
-      } else if (c == '/' && _Pos + 1 < _Text.size() && _Text[_Pos + 1] == '/') {
-        while (!AtEnd() && _Text[_Pos] != '\n') ++_Pos;
-      } else if (c == '/' && _Pos + 1 < _Text.size() && _Text[_Pos + 1] == '*') {
-        std::size_t end = _Text.find("*/", _Pos + 2);
-        _Pos = end == std::string_view::npos ? _Text.size() : end + 2;
+        _Cursor.Skip();
+        continue;
+      }
+      if (c != '/') return;
+      // Text that parses has a comment wherever a slash stands here.
+      _Cursor.Skip();
+      if (AtEnd()) return;
+      if (Get() == '/') {
+        // As the parser ends it.
+        while (!AtEnd() &&
+               std::string_view("\n\r\0", 3).find(_Cursor.Peek()) == std::string_view::npos) {
+          _Cursor.Skip();
+        }
       } else {
-        return;
+        char previous = '\0';
+        while (!AtEnd()) {
+          char next = Get();
+          if (previous == '*' && next == '/') break;
+          previous = next;
+        }
       }
     }
   }
 
   bool String(std::string& oText) {
     if (Peek() != '"') return false;
-    ++_Pos;
+    _Cursor.Skip();
     oText.clear();
     while (!AtEnd()) {
-      char c = _Text[_Pos++];
+      char c = Get();
       if (c == '"') return true;
       if (c != '\\') {
         oText += c;
         continue;
       }
       if (AtEnd()) return false;
-      char escaped = _Text[_Pos++];
+      char escaped = Get();
       switch (escaped) {
         case 'n':
           oText += '\n';
@@ -121,10 +130,10 @@ class Scanner {
           oText += '\f';
           break;
         case 'u': {
-          if (_Pos + 4 > _Text.size()) return false;
           unsigned code = 0;
           for (int k = 0; k < 4; ++k) {
-            char h = _Text[_Pos++];
+            if (AtEnd()) return false;
+            char h = Get();
             code <<= 4;
             if (h >= '0' && h <= '9') {
               code |= static_cast<unsigned>(h - '0');
@@ -146,13 +155,13 @@ class Scanner {
     return false;
   }
 
-  // Reads one value at _Pos. iMatched tokens of the pointer lead here
+  // Reads one value at the cursor. iMatched tokens of the pointer lead here
   // (kNoMatch: off the pointer's path).
   bool Value(std::size_t iMatched, int iDepth) {
     if (iDepth > kMaxDepth) return false;
     if (iMatched == _Tokens.size()) {
       _Found = true;
-      _FoundAt = _Pos;
+      _FoundAt = _Cursor.Offset();
       return true;
     }
     char c = Peek();
@@ -164,27 +173,27 @@ class Scanner {
     }
     // A number or a literal: up to the next delimiter.
     while (!AtEnd() &&
-           std::string_view(",]} \t\r\n/").find(_Text[_Pos]) == std::string_view::npos) {
-      ++_Pos;
+           std::string_view(",]} \t\r\n/").find(_Cursor.Peek()) == std::string_view::npos) {
+      _Cursor.Skip();
     }
     return true;
   }
 
   bool Object(std::size_t iMatched, int iDepth) {
-    ++_Pos;
+    _Cursor.Skip();
     SkipBlanks();
     if (Peek() == '}') {
-      ++_Pos;
+      _Cursor.Skip();
       return true;
     }
     while (true) {
       SkipBlanks();
-      std::size_t keyAt = _Pos;
+      std::size_t keyAt = _Cursor.Offset();
       std::string key;
       if (!String(key)) return false;
       SkipBlanks();
       if (Peek() != ':') return false;
-      ++_Pos;
+      _Cursor.Skip();
       SkipBlanks();
       std::size_t next = kNoMatch;
       if (iMatched != kNoMatch && iMatched < _Tokens.size() && key == _Tokens[iMatched]) {
@@ -199,11 +208,11 @@ class Scanner {
       if (_Found) return true;
       SkipBlanks();
       if (Peek() == ',') {
-        ++_Pos;
+        _Cursor.Skip();
         continue;
       }
       if (Peek() == '}') {
-        ++_Pos;
+        _Cursor.Skip();
         return true;
       }
       return false;
@@ -211,10 +220,10 @@ class Scanner {
   }
 
   bool Array(std::size_t iMatched, int iDepth) {
-    ++_Pos;
+    _Cursor.Skip();
     SkipBlanks();
     if (Peek() == ']') {
-      ++_Pos;
+      _Cursor.Skip();
       return true;
     }
     for (std::size_t index = 0;; ++index) {
@@ -228,21 +237,20 @@ class Scanner {
       if (_Found) return true;
       SkipBlanks();
       if (Peek() == ',') {
-        ++_Pos;
+        _Cursor.Skip();
         continue;
       }
       if (Peek() == ']') {
-        ++_Pos;
+        _Cursor.Skip();
         return true;
       }
       return false;
     }
   }
 
-  std::string_view _Text;
+  ZEQModelSource::Cursor& _Cursor;
   std::vector<std::string> _Tokens;
   bool _AtKey;
-  std::size_t _Pos = 0;
   bool _Found = false;
   std::size_t _FoundAt = 0;
 };
@@ -263,14 +271,64 @@ std::size_t EditDistance(const std::string& iA, const std::string& iB) {
 
 }  // namespace
 
+bool ZEQJsonPosition::Find(ZEQModelSource& ioSource, const std::string& iPointer, bool iAtKey,
+                           std::size_t& oLine, std::size_t& oColumn) {
+  // A byte-order mark is not a column of the first line here.
+  char head[3] = {};
+  std::size_t start = 0;
+  if (ioSource.Read(0, head, 3) == 3 && std::string_view(head, 3) == "\xEF\xBB\xBF") start = 3;
+  ZEQModelSource::Cursor cursor(ioSource, start);
+  std::size_t offset = 0;
+  if (!Scanner(cursor, Tokens(iPointer), iAtKey).Run(offset)) return false;
+  LineAndColumn(ioSource, offset, oLine, oColumn);
+  if (oLine == 1) oColumn -= start;
+  return true;
+}
+
 bool ZEQJsonPosition::Find(std::string_view iText, const std::string& iPointer, bool iAtKey,
-                           int& oLine, int& oColumn) {
-  if (iText.substr(0, 3) == "\xEF\xBB\xBF") {
-    // A byte-order mark is not a column of the first line for the parser.
-    bool found = Find(iText.substr(3), iPointer, iAtKey, oLine, oColumn);
-    return found;
+                           std::size_t& oLine, std::size_t& oColumn) {
+  ZEQModelSource source(iText);
+  return Find(source, iPointer, iAtKey, oLine, oColumn);
+}
+
+void ZEQJsonPosition::LineAndColumn(ZEQModelSource& ioSource, std::size_t iOffset,
+                                    std::size_t& oLine, std::size_t& oColumn) {
+  oLine = 1;
+  std::size_t lineStart = 0;
+  ZEQModelSource::Cursor cursor(ioSource);
+  while (cursor.Offset() < iOffset && !cursor.AtEnd()) {
+    if (cursor.Peek() == '\n') {
+      ++oLine;
+      lineStart = cursor.Offset() + 1;
+    }
+    cursor.Skip();
   }
-  return Scanner(iText, Tokens(iPointer), iAtKey).Run(oLine, oColumn);
+  oColumn = cursor.Offset() - lineStart + 1;
+}
+
+std::size_t ZEQJsonPosition::StringStart(ZEQModelSource& ioSource, std::size_t iEnd) {
+  // Inside a string every quote is escaped: the opening one is the first
+  // quote before the closing one that an even run of backslashes precedes.
+  // Read backwards a block at a time: a key may be long.
+  constexpr std::size_t kBlock = 1 << 16;
+  std::vector<char> block(kBlock);
+  std::size_t blockStart = 0, blockSize = 0;
+  auto byteAt = [&](std::size_t iOffset) {
+    if (iOffset < blockStart || iOffset >= blockStart + blockSize) {
+      blockStart = iOffset + 1 >= kBlock ? iOffset + 1 - kBlock : 0;
+      blockSize = ioSource.Read(blockStart, block.data(), kBlock);
+      if (iOffset >= blockStart + blockSize) return '\0';
+    }
+    return block[iOffset - blockStart];
+  };
+  if (iEnd < 2) return 0;
+  for (std::size_t at = iEnd - 1; at-- > 0;) {
+    if (byteAt(at) != '"') continue;
+    std::size_t slashes = 0;
+    while (slashes < at && byteAt(at - slashes - 1) == '\\') ++slashes;
+    if (slashes % 2 == 0) return at;
+  }
+  return 0;
 }
 
 std::string ZEQJsonPosition::NearMiss(const std::string& iWord,

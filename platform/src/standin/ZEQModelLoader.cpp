@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "standin/ZEQJsonPosition.h"
+#include "standin/ZEQModelFeed.h"
+#include "standin/ZEQModelSource.h"
 
 // The file's keys keep their order so that the first problem reported is the
 // first one in the file.
@@ -104,15 +106,15 @@ class Reader {
   Reader(const std::string& iFile, const std::string& iBaseDirectory)
       : _File(iFile), _BaseDirectory(iBaseDirectory) {}
 
-  // A streamed read only needs to know whether the model is sound: any
-  // problem sends it back to the whole text, which finds the first one and
-  // its place. So it keeps no place of each definition and reference while
-  // it reads (on a large model, more than the model itself), and checks the
-  // finished model instead.
+  // A first read only needs to know whether the model is sound: any problem
+  // sends the loader to a second read, which keeps places and finds the
+  // first problem. So it keeps no place of each definition and reference
+  // while it reads (on a large model, more than the model itself), and
+  // checks the finished model instead.
   void ForStream() { _Streamed = true; }
 
   bool ReadModel(const Json& iRoot, ZEQModel& oModel);
-  // The same reading, one top-level member at a time, for a file read as a
+  // The same reading, one top-level member at a time, for a text read as a
   // stream: ReadMember for each member in the file's order, except the large
   // lists (IsListOfEntries), which are read by StartEntries and then ReadEntry
   // for each of their elements in order; Finish once at the end.
@@ -756,35 +758,287 @@ bool Reader::CheckParentLoops(const ZEQModel& iModel) {
   return true;
 }
 
-// "line 3, column 7: problem" out of the parser's message.
-std::string SyntaxError(const std::string& iFile, const nlohmann::json::parse_error& iError,
-                        const std::string& iText) {
-  std::string message = iError.what();
-  std::size_t line = 0, column = 0;
-  std::string problem = message;
-  std::size_t at = message.find(" at line ");
-  if (at != std::string::npos &&
-      std::sscanf(message.c_str() + at, " at line %zu, column %zu", &line, &column) == 2) {
-    std::size_t colon = message.find(": ", at);
-    if (colon != std::string::npos) problem = message.substr(colon + 2);
-  } else {
-    // Count from the byte offset when the message does not say.
-    std::size_t end = std::min(iError.byte, iText.size());
-    line = 1;
-    column = 1;
-    for (std::size_t i = 0; i + 1 < end; ++i) {
-      if (iText[i] == '\n') {
-        ++line;
-        column = 1;
-      } else {
-        ++column;
-      }
-    }
-    std::size_t tag = message.find("] ");
-    if (tag != std::string::npos) problem = message.substr(tag + 2);
+// Far above what a model needs (six levels), far below what the JSON
+// library's recursive copies and the position scanner take on the stack.
+constexpr std::size_t kMaxNesting = 512;
+
+// Quoted input in a message is cut to this many bytes: a message stays a
+// line, whatever the file holds.
+constexpr std::size_t kMaxQuoted = 200;
+
+// A problem of the text itself (syntax, nesting, a repeated key): these come
+// before any problem of the model, as a parse of the whole text finds them
+// first.
+struct TextProblem {
+  bool found = false;
+  std::size_t offset = 0;  // of the byte at fault
+  std::string message;
+  // A repeated key: the pointer to its second place and where the first
+  // one ends.
+  std::string pointer;
+  std::size_t firstEnd = 0, secondEnd = 0;
+};
+
+// The parser's message without its tag and place, the input it quotes cut
+// short.
+std::string ParserProblem(const std::string& iMessage) {
+  std::string problem = iMessage;
+  std::size_t at = iMessage.find(" at line ");
+  std::size_t colon = at == std::string::npos ? std::string::npos : iMessage.find(": ", at);
+  if (colon != std::string::npos) {
+    problem = iMessage.substr(colon + 2);
+  } else if (std::size_t tag = iMessage.find("] "); tag != std::string::npos) {
+    problem = iMessage.substr(tag + 2);
   }
-  return iFile + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
-         Printable(problem);
+  const std::string lastRead = "; last read: '";
+  std::size_t quoted = problem.find(lastRead);
+  if (quoted != std::string::npos && problem.size() - quoted - lastRead.size() > kMaxQuoted) {
+    std::size_t from = quoted + lastRead.size();
+    std::size_t close = problem.rfind('\'');
+    std::string rest = close > from ? problem.substr(close) : std::string("'");
+    problem = problem.substr(0, from + kMaxQuoted) + "..." + rest;
+  }
+  return problem;
+}
+
+// Reads the model while the parser goes through the text, so that no
+// document of the whole text is ever built: each top-level member is read
+// as soon as it is complete, and each element of the large lists as soon as
+// that element is complete, then dropped. Problems of the text itself stop
+// the parse; after a problem of the model the parse goes on without reading,
+// since a later problem of the text comes first.
+class ModelSax {
+ public:
+  ModelSax(Reader& ioReader, ZEQModel& oModel, ZEQModelFeed& iFeed)
+      : _Reader(ioReader), _Model(oModel), _Feed(iFeed) {}
+
+  const TextProblem& Problem() const { return _Problem; }
+  bool ModelFailed() const { return _ModelFailed; }
+
+  // The parser's SAX interface.
+  bool null() { return Scalar(Json(nullptr)); }
+  bool boolean(bool iValue) { return Scalar(Json(iValue)); }
+  bool number_integer(Json::number_integer_t iValue) { return Scalar(Json(iValue)); }
+  bool number_unsigned(Json::number_unsigned_t iValue) { return Scalar(Json(iValue)); }
+  bool number_float(Json::number_float_t iValue, const std::string&) {
+    return Scalar(Json(iValue));
+  }
+  bool string(std::string& ioValue) { return Scalar(Json(std::move(ioValue))); }
+  bool binary(Json::binary_t& ioValue) { return Scalar(Json::binary(std::move(ioValue))); }
+  bool start_object(std::size_t) { return Open(true); }
+  bool start_array(std::size_t) { return Open(false); }
+  bool end_object() { return Close(); }
+  bool end_array() { return Close(); }
+  bool key(std::string& ioKey);
+  bool parse_error(std::size_t iPosition, const std::string&, const Json::exception& iError) {
+    // The parser counts the byte at fault (and each read of the end) as
+    // read.
+    _Problem.found = true;
+    _Problem.offset = _Feed.SourceOffset(iPosition == 0 ? 0 : iPosition - 1);
+    _Problem.message = ParserProblem(iError.what());
+    return false;
+  }
+
+ private:
+  // An open array or object. Frames are kept for reuse: a model opens and
+  // closes millions of them.
+  struct Frame {
+    bool object = false;
+    std::size_t count = 0;  // elements so far (arrays)
+    std::string key;        // the latest key (objects)
+    // Keys so far and where each ends: a few, looked up in order; many, by
+    // hash.
+    std::vector<std::pair<std::string, std::size_t>> keys;
+    std::unordered_map<std::string, std::size_t> index;
+  };
+
+  bool Open(bool iObject);
+  bool Close();
+  bool Scalar(Json&& iValue);
+  void Counted() {
+    if (_Depth != 0 && !_Frames[_Depth - 1].object) ++_Frames[_Depth - 1].count;
+  }
+  // Where a value built inside another goes.
+  Json* Place(Json&& iValue) {
+    Json* parent = _Building.back();
+    if (parent->is_array()) {
+      parent->push_back(std::move(iValue));
+      return &parent->back();
+    }
+    *_Slot = std::move(iValue);
+    return _Slot;
+  }
+  // A complete member value (at depth 1) or entry (at depth 2).
+  void Deliver(std::size_t iDepth, const Json& iValue) {
+    bool ok = iDepth == 1 ? _Reader.ReadMember(_Key, iValue, _Model)
+                          : _Reader.ReadEntry(_Key, iValue, _Index++, _Model);
+    if (!ok) StopReading();
+  }
+  void StopReading() {
+    _ModelFailed = true;
+    _Reading = false;
+    _Building.clear();
+    _Value = Json();
+  }
+  bool Repeated(const std::string& iKey, std::size_t iFirstEnd);
+  // Where the token the parser has just read ends (its last byte).
+  std::size_t LastOffset() const { return _Feed.SourceOffset(_Feed.Handed() - 1); }
+
+  Reader& _Reader;
+  ZEQModel& _Model;
+  ZEQModelFeed& _Feed;
+  TextProblem _Problem;
+  bool _ModelFailed = false;
+  bool _Reading = true;
+  std::vector<Frame> _Frames;
+  std::size_t _Depth = 0;
+  std::string _Key;  // the current top-level key
+  bool _InList = false;
+  std::size_t _Index = 0;
+  Json _Value;                   // the member value or entry being built
+  std::vector<Json*> _Building;  // its open containers, outermost first
+  Json* _Slot = nullptr;         // where the value of the latest key goes
+};
+
+bool ModelSax::Open(bool iObject) {
+  if (_Depth >= kMaxNesting) {
+    _Problem.found = true;
+    _Problem.offset = LastOffset();
+    _Problem.message = "nested deeper than " + std::to_string(kMaxNesting) + " levels";
+    return false;
+  }
+  Counted();
+  std::size_t depth = _Depth++;
+  if (_Frames.size() < _Depth) _Frames.emplace_back();
+  Frame& frame = _Frames[depth];
+  frame.object = iObject;
+  frame.count = 0;
+  frame.keys.clear();
+  frame.index.clear();
+  if (!_Reading) return true;
+  if (!_Building.empty()) {
+    _Building.push_back(Place(iObject ? Json::object() : Json::array()));
+    return true;
+  }
+  if (depth == 0) {
+    if (!iObject && !_Reader.ReadModel(Json::array(), _Model)) StopReading();
+    return true;
+  }
+  if (depth == 1 && !iObject && Reader::IsListOfEntries(_Key)) {
+    _InList = true;
+    _Index = 0;
+    _Reader.StartEntries(_Key, _Model);
+    return true;
+  }
+  // A member's value, or an entry of a list.
+  _Value = iObject ? Json::object() : Json::array();
+  _Building.push_back(&_Value);
+  return true;
+}
+
+bool ModelSax::Close() {
+  std::size_t depth = --_Depth;
+  if (!_Reading) return true;
+  if (!_Building.empty()) {
+    _Building.pop_back();
+    if (_Building.empty()) {
+      Json value = std::move(_Value);
+      _Value = Json();
+      Deliver(depth, value);
+    }
+    return true;
+  }
+  if (depth == 1) {
+    _InList = false;
+    return true;
+  }
+  if (depth == 0 && !_Reader.Finish(_Model)) StopReading();
+  return true;
+}
+
+bool ModelSax::Scalar(Json&& iValue) {
+  Counted();
+  if (!_Reading) return true;
+  if (!_Building.empty()) {
+    Place(std::move(iValue));
+    return true;
+  }
+  if (_Depth == 0) {
+    if (!_Reader.ReadModel(iValue, _Model)) StopReading();
+    return true;
+  }
+  Deliver(_Depth, iValue);
+  return true;
+}
+
+bool ModelSax::key(std::string& ioKey) {
+  Frame& frame = _Frames[_Depth - 1];
+  std::size_t end = LastOffset() + 1;
+  constexpr std::size_t kFew = 16;
+  if (frame.index.empty()) {
+    for (const auto& [known, knownEnd] : frame.keys) {
+      if (known == ioKey) return Repeated(ioKey, knownEnd);
+    }
+    frame.keys.emplace_back(ioKey, end);
+    if (frame.keys.size() > kFew) {
+      for (auto& [known, knownEnd] : frame.keys) frame.index.emplace(std::move(known), knownEnd);
+      frame.keys.clear();
+    }
+  } else {
+    auto [slot, added] = frame.index.try_emplace(ioKey, end);
+    if (!added) return Repeated(ioKey, slot->second);
+  }
+  frame.key = ioKey;
+  if (!_Reading) return true;
+  if (!_Building.empty()) {
+    _Slot = &(*_Building.back())[ioKey];
+    return true;
+  }
+  if (_Depth == 1) {
+    _Key = ioKey;
+    _InList = false;
+  }
+  return true;
+}
+
+bool ModelSax::Repeated(const std::string& iKey, std::size_t iFirstEnd) {
+  std::string pointer;
+  for (std::size_t i = 0; i + 1 < _Depth; ++i) {
+    const Frame& frame = _Frames[i];
+    pointer = frame.object ? At(pointer, frame.key) : At(pointer, frame.count - 1);
+  }
+  _Problem.found = true;
+  _Problem.pointer = At(pointer, iKey);
+  _Problem.firstEnd = iFirstEnd;
+  _Problem.secondEnd = LastOffset() + 1;
+  return false;
+}
+
+// Quoted input in a message, cut short.
+std::string Shortened(const std::string& iText) {
+  if (iText.size() <= kMaxQuoted) return iText;
+  return iText.substr(0, kMaxQuoted) + "...";
+}
+
+std::string Place(ZEQModelSource& ioSource, std::size_t iOffset) {
+  std::size_t line = 0, column = 0;
+  ZEQJsonPosition::LineAndColumn(ioSource, iOffset, line, column);
+  return std::to_string(line) + ":" + std::to_string(column);
+}
+
+// "FILE:LINE:COLUMN: problem" for a problem of the text.
+std::string TextError(const std::string& iFile, ZEQModelSource& ioSource,
+                      const TextProblem& iProblem) {
+  if (iProblem.pointer.empty()) {
+    return iFile + ":" + Place(ioSource, iProblem.offset) + ": " + Printable(iProblem.message);
+  }
+  std::size_t first = ZEQJsonPosition::StringStart(ioSource, iProblem.firstEnd);
+  std::size_t second = ZEQJsonPosition::StringStart(ioSource, iProblem.secondEnd);
+  std::size_t line = 0, column = 0;
+  ZEQJsonPosition::LineAndColumn(ioSource, first, line, column);
+  return iFile + ":" + Place(ioSource, second) + ": " + Printable(Shortened(iProblem.pointer)) +
+         ": repeated key (first at line " + std::to_string(line) + ", column " +
+         std::to_string(column) + ")";
 }
 
 // Every key the readers above know, for the "did you mean" of an unknown
@@ -845,10 +1099,10 @@ const std::vector<std::string>& KnownKeys() {
 
 // "FILE:LINE:COLUMN: POINTER: problem", the place found again in the text
 // only now that there is an error; "; did you mean ..." for a near miss.
-std::string PlacedError(const std::string& iFile, const std::string& iText, const Reader& iReader) {
+std::string PlacedError(const std::string& iFile, ZEQModelSource& ioSource, const Reader& iReader) {
   std::string place = iFile;
-  int line = 0, column = 0;
-  if (ZEQJsonPosition::Find(iText, iReader.ErrorPointer(), iReader.ErrorAtKey(), line, column)) {
+  std::size_t line = 0, column = 0;
+  if (ZEQJsonPosition::Find(ioSource, iReader.ErrorPointer(), iReader.ErrorAtKey(), line, column)) {
     place += ":" + std::to_string(line) + ":" + std::to_string(column);
   }
   std::string error = place + ": " + iReader.Error();
@@ -859,99 +1113,62 @@ std::string PlacedError(const std::string& iFile, const std::string& iText, cons
   return error;
 }
 
-// Raised out of the parser's callback to stop a streamed read at the first
-// thing it does not take: the whole-document read then runs instead and
-// reports the problem exactly as it always has.
-struct Abandon {};
+enum class Outcome { Loaded, TextFailed, ModelFailed };
 
-// Reads the model while the parser goes through the file, so that no
-// document of the whole file is ever built: each top-level member is read
-// as soon as it is complete, and each element of the large lists as soon as
-// that element is complete, then dropped. Only a file that the whole-document
-// read would accept is read to the end this way; anything else (a duplicate
-// top-level key, which that read takes in its own way, a value of the wrong
-// kind, any problem at all) abandons the stream.
-class StreamReader {
- public:
-  StreamReader(Reader& ioReader, ZEQModel& oModel) : _Reader(ioReader), _Model(oModel) {}
-
-  bool operator()(int iDepth, Json::parse_event_t iEvent, Json& ioParsed) {
-    if (iDepth == 0) return AtTop(iEvent);
-    if (iDepth == 1) return InMember(iEvent, ioParsed);
-    if (iDepth == 2 && _InList) return InList(iEvent, ioParsed);
-    return true;
+// One parse of the source into oModel, reading as Reader does.
+Outcome Parse(ZEQModelSource& ioSource, Reader& ioReader, ZEQModel& oModel, TextProblem& oProblem) {
+  ZEQModelFeed feed(ioSource);
+  ModelSax sax(ioReader, oModel, feed);
+  Json::sax_parse(ZEQModelFeed::Iterator(feed), ZEQModelFeed::Iterator(), &sax,
+                  nlohmann::json::input_format_t::json, true, true);
+  if (sax.Problem().found) {
+    oProblem = sax.Problem();
+    return Outcome::TextFailed;
   }
+  return sax.ModelFailed() ? Outcome::ModelFailed : Outcome::Loaded;
+}
 
- private:
-  using Event = Json::parse_event_t;
-
-  static bool Done() { return false; }  // the parser drops what it holds
-  [[noreturn]] static void Stop() { throw Abandon{}; }
-
-  bool AtTop(Event iEvent) {
-    if (iEvent == Event::object_start) return true;
-    if (iEvent == Event::object_end) return Done();
-    Stop();
-  }
-
-  bool InMember(Event iEvent, Json& ioParsed) {
-    switch (iEvent) {
-      case Event::key:
-        _Key = ioParsed.get<std::string>();
-        if (!_Keys.insert(_Key).second) Stop();
-        _InList = Reader::IsListOfEntries(_Key);
-        _Index = 0;
-        return true;
-      case Event::array_start:
-        if (_InList) _Reader.StartEntries(_Key, _Model);
-        return true;
-      case Event::object_start:
-        if (_InList) Stop();
-        return true;
-      case Event::array_end:
-        if (_InList) return Done();
-        break;
-      case Event::object_end:
-      case Event::value:
-        if (_InList) Stop();
-        break;
-    }
-    if (!_Reader.ReadMember(_Key, ioParsed, _Model)) Stop();
-    return Done();
-  }
-
-  bool InList(Event iEvent, Json& ioParsed) {
-    if (iEvent != Event::value && iEvent != Event::object_end && iEvent != Event::array_end) {
-      return true;
-    }
-    if (!_Reader.ReadEntry(_Key, ioParsed, _Index++, _Model)) Stop();
-    return Done();
-  }
-
-  Reader& _Reader;
-  ZEQModel& _Model;
-  std::string _Key;
-  std::unordered_set<std::string> _Keys;
-  bool _InList = false;
-  std::size_t _Index = 0;
-};
-
-// True with oModel filled when the stream holds a model that the
-// whole-document read accepts; false (oModel left as it was) otherwise.
-bool ReadStream(std::istream& iStream, const std::string& iFile, const std::string& iBaseDirectory,
-                ZEQModel& oModel) {
-  try {
+// Loads from the source; the first problem in oError otherwise.
+bool Load(ZEQModelSource& ioSource, const std::string& iBaseDirectory, const std::string& iFile,
+          ZEQModel& oModel, std::string& oError) {
+  ZEQModel model;
+  TextProblem problem;
+  Outcome outcome;
+  {
+    // A streamed read only needs to know whether the model is sound.
     Reader reader(iFile, iBaseDirectory);
     reader.ForStream();
-    ZEQModel model;
-    StreamReader stream(reader, model);
-    Json rest = Json::parse(iStream, std::ref(stream), true, true);  // nothing: all was dropped
-    if (!reader.Finish(model)) return false;
-    oModel = std::move(model);
-    return true;
-  } catch (...) {
+    outcome = Parse(ioSource, reader, model, problem);
+  }
+  if (outcome == Outcome::ModelFailed) {
+    model = ZEQModel();
+    // Read again keeping the place of each definition and reference, which
+    // finds the first problem and where it is.
+    Reader reader(iFile, iBaseDirectory);
+    ZEQModel ignored;
+    outcome = Parse(ioSource, reader, ignored, problem);
+    if (outcome == Outcome::ModelFailed && !reader.Error().empty()) {
+      oError = ioSource.ReadFailed() ? iFile + ": cannot read file"
+                                     : PlacedError(iFile, ioSource, reader);
+      return false;
+    }
+  }
+  if (ioSource.ReadFailed()) {
+    oError = iFile + ": cannot read file";
     return false;
   }
+  if (outcome == Outcome::TextFailed) {
+    oError = TextError(iFile, ioSource, problem);
+    return false;
+  }
+  if (outcome != Outcome::Loaded) {
+    // The file changed between the two reads.
+    oError = iFile + ": changed while it was read";
+    return false;
+  }
+  oModel = std::move(model);
+  oError.clear();
+  return true;
 }
 
 }  // namespace
@@ -960,22 +1177,8 @@ bool ZEQModelLoader::LoadText(const std::string& iText, const std::string& iBase
                               const std::string& iNameForErrors, ZEQModel& oModel,
                               std::string& oError) {
   try {
-    Json root;
-    try {
-      root = Json::parse(iText, nullptr, true, true);
-    } catch (const nlohmann::json::parse_error& error) {
-      oError = SyntaxError(iNameForErrors, error, iText);
-      return false;
-    }
-    Reader reader(iNameForErrors, iBaseDirectory);
-    ZEQModel model;
-    if (!reader.ReadModel(root, model)) {
-      oError = PlacedError(iNameForErrors, iText, reader);
-      return false;
-    }
-    oModel = std::move(model);
-    oError.clear();
-    return true;
+    ZEQModelSource source{std::string_view(iText)};
+    return Load(source, iBaseDirectory, iNameForErrors, oModel, oError);
   } catch (const std::exception& error) {
     oError = iNameForErrors + ": " + Printable(error.what());
     return false;
@@ -991,28 +1194,15 @@ bool ZEQModelLoader::LoadFile(const std::string& iPath, ZEQModel& oModel, std::s
       oError = iPath + ": not a regular file";
       return false;
     }
-    std::ifstream in(iPath, std::ios::binary);
-    if (!in) {
+    ZEQModelSource source(ZEQModelSource::File{}, iPath);
+    if (!source.IsOpen()) {
       oError = iPath + ": cannot open file: " + std::strerror(errno);
       return false;
     }
     std::filesystem::path base = std::filesystem::absolute(iPath).parent_path();
-    // A file of any size is read as a stream. Only when that fails is the
-    // whole text read again, to report the problem with its place.
-    if (ReadStream(in, iPath, base.string(), oModel)) {
-      oError.clear();
-      return true;
-    }
-    in.clear();
-    std::ostringstream text;
-    if (in.seekg(0)) text << in.rdbuf();
-    if (!in || in.bad()) {
-      oError = iPath + ": cannot read file";
-      return false;
-    }
-    return LoadText(text.str(), base.string(), iPath, oModel, oError);
+    return Load(source, base.string(), iPath, oModel, oError);
   } catch (const std::exception& error) {
-    oError = iPath + ": " + error.what();
+    oError = iPath + ": " + Printable(error.what());
     return false;
   }
 }

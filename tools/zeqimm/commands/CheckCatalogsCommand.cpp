@@ -5,6 +5,7 @@
 
 #include "documents/JsonReports.h"
 #include "output/JsonDocument.h"
+#include "output/Text.h"
 #include "output/ToolError.h"
 #include "reading/ModelSource.h"
 #include "reasons/CatalogCheck.h"
@@ -25,9 +26,10 @@ bool CheckCatalogsCommand::Selected() const { return _pCommand->parsed(); }
 
 void CheckCatalogsCommand::PrintText(const CatalogCheckResult& iResult) {
   for (const CatalogProblem& problem : iResult.problems) {
-    std::cout << problem.file;
-    if (problem.line > 0) std::cout << ":" << problem.line;
-    std::cout << ": " << problem.text << '\n';
+    // File names come from the directories as they are: shown escaped.
+    std::string line = problem.file;
+    if (problem.line > 0) line += ":" + std::to_string(problem.line);
+    std::cout << ShownLine(line + ": " + problem.text, std::string::npos) << '\n';
   }
   std::size_t count = iResult.problems.size();
   std::cout << (count == 0 ? std::string("no problem")

@@ -197,10 +197,11 @@ int DiffCommand::Run() {
   _ProviderKnown[0] = oldState.ProviderKnown();
   _ProviderKnown[1] = newState.ProviderKnown();
   if (!oldState.ProviderKnown() && !newState.ProviderKnown()) {
-    return ReportError("unknown provider '" + _Settings.Provider() + "' (in both states)");
+    return ReportError("unknown provider '" + ShownInput(_Settings.Provider()) +
+                       "' (in both states)");
   }
   if (!oldState.EnvironmentListed() && !newState.EnvironmentListed()) {
-    return ReportError("unknown environment '" + _Environment + "' (in both states)");
+    return ReportError("unknown environment '" + ShownInput(_Environment) + "' (in both states)");
   }
 
   TreeComparison comparison;

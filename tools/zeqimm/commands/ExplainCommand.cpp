@@ -107,7 +107,7 @@ int ExplainCommand::Run() {
   if (!_Settings.Resolve(model.Model(), error)) return ReportError(error);
   for (const std::string& name : _Types) {
     if (!TypeExplainer::Known(model, name)) {
-      return ReportError("unknown type '" + name +
+      return ReportError("unknown type '" + ShownInput(name) +
                          "' (no type identifier or dictionary type of that name)");
     }
   }

@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <iostream>
 #include <system_error>
+#include <vector>
 
 #include "ZEQModelGenerator.h"
 #include "ZEQModelWriter.h"
 #include "output/JsonDocument.h"
+#include "output/Text.h"
 #include "output/ToolError.h"
 
 namespace zeqimm {
@@ -34,27 +36,66 @@ GenerateCommand::GenerateCommand(CLI::App& ioTool) {
       ->type_name("K")
       ->check(CLI::Range(1, 100000000));
   _pCommand->add_option("OUTDIR", _Directory, "Directory to create (or an empty one)")->required();
+  _pCommand->add_flag("--force", _Force,
+                      "Write into a directory that is not empty, replacing the files of the "
+                      "repository it already holds (each one told on standard error)");
   _pCommand->add_flag("--json", _Json, "Print JSON instead of text");
 }
 
 bool GenerateCommand::Selected() const { return _pCommand->parsed(); }
 
-int GenerateCommand::Run() {
-  // Nothing is overwritten: the directory is new or empty.
+namespace {
+
+// The files of the repository that are there already, in the order they are
+// written.
+std::vector<std::string> Existing(const std::string& iDirectory,
+                                  const ZEQGeneratorOptions& iOptions) {
+  std::vector<std::string> paths = {(fs::path(iDirectory) / "model.json").string()};
+  for (int index = 0; index < iOptions.types; index += iOptions.catalogEvery) {
+    paths.push_back(iOptions.catalogDirectories[0] + "/PLMVisibility_" +
+                    ZEQModelGenerator::TypeId(iOptions.prefix, index) + ".catalog");
+  }
+  std::vector<std::string> existing;
   std::error_code error;
+  for (std::string& path : paths) {
+    if (fs::symlink_status(path, error).type() != fs::file_type::not_found) {
+      existing.push_back(std::move(path));
+    }
+  }
+  return existing;
+}
+
+}  // namespace
+
+int GenerateCommand::Run() {
+  // An empty name would write into the current directory.
+  if (_Directory.empty()) return ReportError("OUTDIR is empty; give a new or empty directory");
+  // Nothing is overwritten unless --force: the directory is new or empty.
+  std::error_code error;
+  bool filled = false;
   if (fs::exists(_Directory, error)) {
     if (!fs::is_directory(_Directory, error)) {
-      return ReportError(_Directory + ": exists and is not a directory");
+      return ReportError(ShownInput(_Directory) + ": exists and is not a directory");
     }
-    if (!fs::is_empty(_Directory, error)) {
-      return ReportError(_Directory + ": directory is not empty; give a new or empty one");
+    filled = !fs::is_empty(_Directory, error);
+    if ((filled || error) && !_Force) {
+      return ReportError(ShownInput(_Directory) +
+                         ": directory is not empty; give a new or empty one, or --force");
     }
+  } else if (error) {
+    return ReportError(ShownInput(_Directory) + ": " + error.message());
   }
   ZEQGeneratorOptions options;
   options.types = _Types;
   options.depth = _Depth;
   options.catalogEvery = _CatalogEvery;
   options.catalogDirectories = {(fs::path(_Directory) / "catalogs").string()};
+  // Told before they are replaced, so that an interrupted run has said so.
+  if (filled) {
+    for (const std::string& path : Existing(_Directory, options)) {
+      std::cerr << "zeqimm: replacing " << ShownInput(path) << "\n";
+    }
+  }
   ZEQGeneratedModel generated;
   std::string problem;
   if (!ZEQModelGenerator::Generate(options, generated, problem)) return ReportError(problem);
@@ -77,9 +118,10 @@ int GenerateCommand::Run() {
     JsonDocument::Write(std::cout, document);
     return kExitOk;
   }
-  std::cout << "wrote " << modelPath << ": " << _Types << " types in environment "
+  std::cout << "wrote " << ShownInput(modelPath) << ": " << _Types << " types in environment "
             << generated.environment << ", " << catalogs << " visibility catalog"
-            << (catalogs == 1 ? "" : "s") << " in " << options.catalogDirectories[0] << "\n";
+            << (catalogs == 1 ? "" : "s") << " in " << ShownInput(options.catalogDirectories[0])
+            << "\n";
   return kExitOk;
 }
 

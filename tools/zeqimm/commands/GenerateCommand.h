@@ -26,6 +26,7 @@ class GenerateCommand {
   int _Depth = 1;
   int _CatalogEvery = 10;
   std::string _Directory;
+  bool _Force = false;
   bool _Json = false;
 };
 

@@ -73,6 +73,80 @@ std::string Quote(std::string_view iText) {
   return out;
 }
 
+namespace {
+
+// The length of the UTF-8 sequence at iText[iAt], 0 when none starts there
+// (a stray, overlong or surrogate sequence, or one cut short).
+std::size_t Utf8Length(std::string_view iText, std::size_t iAt) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(iText[i]); };
+  unsigned char lead = byte(iAt);
+  if (lead < 0x80) return 1;
+  std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                       : lead >= 0xE0 && lead <= 0xEF ? 3
+                       : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                      : 0;
+  if (length == 0 || iAt + length > iText.size()) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(iAt + i) & 0xC0) != 0x80) return 0;
+  }
+  unsigned char second = byte(iAt + 1);
+  if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
+      (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F)) {
+    return 0;
+  }
+  return length;
+}
+
+bool IsControl(unsigned char iByte) { return iByte < 0x20 || iByte == 0x7F; }
+
+void AppendHex(unsigned char iByte, std::string& ioText) {
+  char hex[8];
+  std::snprintf(hex, sizeof(hex), "\\x%02X", iByte);
+  ioText += hex;
+}
+
+// Escapes as ShownInput and ShownLine do; iBackslash: "\\" for a backslash.
+// Cut after iMax characters (iCountBytes: bytes) with "...".
+std::string Escaped(std::string_view iText, bool iBackslash, std::size_t iMax, bool iCountBytes) {
+  std::string out;
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < iText.size();) {
+    if (count >= iMax) return out + "...";
+    unsigned char byte = static_cast<unsigned char>(iText[i]);
+    std::size_t length = Utf8Length(iText, i);
+    if (length == 0 || IsControl(byte)) {
+      AppendHex(byte, out);
+      ++i;
+      count += iCountBytes ? 4 : 1;
+      continue;
+    }
+    if (iBackslash && byte == '\\') {
+      out += "\\\\";
+    } else {
+      out.append(iText.substr(i, length));
+    }
+    i += length;
+    count += iCountBytes ? length : 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string ShownInput(std::string_view iText) {
+  bool plain = iText.size() <= kShownInputMax;
+  for (std::size_t i = 0; plain && i < iText.size();) {
+    std::size_t length = Utf8Length(iText, i);
+    plain = length != 0 && !IsControl(static_cast<unsigned char>(iText[i]));
+    i += length;
+  }
+  return plain ? std::string(iText) : Escaped(iText, true, kShownInputMax, false);
+}
+
+std::string ShownLine(std::string_view iLine, std::size_t iMax) {
+  return Escaped(iLine, false, iMax, true);
+}
+
 std::string Utf8(const ZEQUnicodeString& iText) { return iText.ConvertToChar().Std(); }
 
 const char* FlagText(unsigned char iFlag) { return iFlag ? "TRUE" : "FALSE"; }

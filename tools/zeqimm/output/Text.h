@@ -3,6 +3,7 @@
 #ifndef ZEQIMM_TOOL_TEXT_H
 #define ZEQIMM_TOOL_TEXT_H
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,21 @@ std::string HResultName(HRESULT iHr);
 // The text between double quotes, with \" \\ \n \t and other control bytes
 // escaped, so that every output stays on one line.
 std::string Quote(std::string_view iText);
+
+// Text from input (a name, an argument, a file name) as the tool's lines show
+// it: unchanged when it is printable UTF-8 of at most kShownInputMax bytes;
+// else with each control byte, byte that is not UTF-8 and backslash escaped
+// (\xHH, \\) and cut after kShownInputMax characters ("...").
+inline constexpr std::size_t kShownInputMax = 200;
+std::string ShownInput(std::string_view iText);
+
+// A whole line for a terminal: each control byte and byte that is not UTF-8
+// escaped as \xHH, the line cut after iMax bytes ("...").
+std::string ShownLine(std::string_view iLine, std::size_t iMax);
+
+// The longest error or warning line the tool prints, in bytes: each quoted
+// input is cut well before, this bounds what else a message may hold.
+inline constexpr std::size_t kLongestLine = 4096;
 
 std::string Utf8(const ZEQUnicodeString& iText);
 

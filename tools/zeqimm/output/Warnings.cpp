@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "output/Text.h"
+
 namespace zeqimm {
 
 namespace {
@@ -37,7 +39,9 @@ void Warnings::Print() {
   std::cout.flush();
   if (Current().quiet) return;
   for (const Warning& warning : Current().warnings) {
-    std::cerr << "zeqimm: warning: " << warning.message << '\n';
+    // Messages name what the model and the file system hold: nothing of it
+    // reaches the terminal raw.
+    std::cerr << "zeqimm: warning: " << ShownLine(warning.message, kLongestLine) << '\n';
   }
   std::cerr.flush();
 }

@@ -92,4 +92,28 @@ bool InputFile::Read(const std::string& iPath, std::string& oText, std::string& 
   }
 }
 
+InputFile::LineRead InputFile::ReadLine(std::istream& ioInput, std::string& oLine,
+                                        long long& ioRead, long long iLimit) {
+  oLine.clear();
+  std::streambuf* buffer = ioInput.rdbuf();
+  if (buffer == nullptr) return LineRead::End;
+  bool any = false;
+  while (true) {
+    int byte = buffer->sbumpc();
+    if (byte == std::char_traits<char>::eof()) {
+      ioInput.setstate(std::ios::eofbit);
+      return any ? LineRead::Line : LineRead::End;
+    }
+    any = true;
+    if (++ioRead > iLimit) return LineRead::TooLarge;
+    if (byte == '\n') return LineRead::Line;
+    oLine += static_cast<char>(byte);
+  }
+}
+
+std::string InputFile::TooLargeInput(const std::string& iName, long long iLimit) {
+  return iName + ": input larger than " + std::to_string(iLimit) +
+         " bytes, the most the tool reads";
+}
+
 }  // namespace zeqimm

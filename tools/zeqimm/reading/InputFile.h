@@ -6,6 +6,7 @@
 #ifndef ZEQIMM_TOOL_INPUT_FILE_H
 #define ZEQIMM_TOOL_INPUT_FILE_H
 
+#include <istream>
 #include <string>
 
 namespace zeqimm {
@@ -13,6 +14,16 @@ namespace zeqimm {
 class InputFile {
  public:
   static constexpr long long kMaxSize = 1LL << 30;  // 1 GiB
+
+  enum class LineRead { Line, End, TooLarge };
+  // The next line of a stream that has no size to check first (standard
+  // input), without its newline, holding the whole stream to the same bound
+  // as a file: ioRead counts the bytes read so far, and TooLarge comes once
+  // it would pass iLimit, before the line is held whole.
+  static LineRead ReadLine(std::istream& ioInput, std::string& oLine, long long& ioRead,
+                           long long iLimit = kMaxSize);
+  // "<iName>: input larger than ... bytes, the most the tool reads".
+  static std::string TooLargeInput(const std::string& iName, long long iLimit = kMaxSize);
 
   // True with the file's bytes in oText; false with oError set to one line
   // that starts with iPath.

@@ -301,7 +301,7 @@ bool MetadataTreeReader::Read(const std::string& iEnvironment, MetadataTree& oTr
   }
   ReleaseListings(query, filter);
   if (!iEnvironment.empty() && oTree.environments.empty()) {
-    oError = "unknown environment '" + iEnvironment + "'";
+    oError = "unknown environment '" + ShownInput(iEnvironment) + "'";
     return false;
   }
   return true;

@@ -71,7 +71,7 @@ void ScreenSettings::AddOptions(CLI::App& ioCommand, bool iFull) {
 bool ScreenSettings::Resolve(const ZEQModel& iModel, std::string& oError) {
   _ProviderKnown = _Provider.empty() || KnownProvider(iModel, _Provider);
   if (!_ProviderKnown && !_AcceptUnknownProvider) {
-    oError = "unknown provider '" + _Provider + "'";
+    oError = "unknown provider '" + ShownInput(_Provider) + "'";
     return false;
   }
   if (_NoCheck && !_DefaultCoreTypesText.empty()) {
@@ -81,7 +81,8 @@ bool ScreenSettings::Resolve(const ZEQModel& iModel, std::string& oError) {
   for (const std::string& item : SplitList(_DefaultCoreTypesText)) {
     std::optional<int> value = ParseCoreType(item);
     if (!value) {
-      oError = "unknown core type '" + item + "' (expected a core type name or a number 0-5)";
+      oError = "unknown core type '" + ShownInput(item) +
+               "' (expected a core type name or a number 0-5)";
       return false;
     }
     _DefaultCoreTypes.push_back(*value);
@@ -99,7 +100,7 @@ bool ScreenSettings::Resolve(const ZEQModel& iModel, std::string& oError) {
   if (_Zorbel) ZEQStandIn::SetZorbelActivated(true);
   for (const std::string& name : SplitList(_TypesText)) {
     if (!IsDictionaryType(name)) {
-      oError = "unknown type '" + name + "' (no dictionary type of that name)";
+      oError = "unknown type '" + ShownInput(name) + "' (no dictionary type of that name)";
       return false;
     }
     _Types.push_back(name);
@@ -107,7 +108,7 @@ bool ScreenSettings::Resolve(const ZEQModel& iModel, std::string& oError) {
   std::set<std::string> modelers = KnownModelers(iModel);
   for (const std::string& name : SplitList(_ModelersText)) {
     if (modelers.count(name) == 0) {
-      oError = "unknown modeler '" + name + "'";
+      oError = "unknown modeler '" + ShownInput(name) + "'";
       return false;
     }
     _Modelers.push_back(name);
@@ -118,7 +119,7 @@ bool ScreenSettings::Resolve(const ZEQModel& iModel, std::string& oError) {
     } else if (IsDictionaryType(name)) {
       _CoreTypes.push_back(name);
     } else {
-      oError = "unknown core type '" + name + "'";
+      oError = "unknown core type '" + ShownInput(name) + "'";
       return false;
     }
   }

@@ -8,6 +8,7 @@
 #include "ZEQTykTypeProtectedServices.h"
 #include "output/Progress.h"
 #include "output/Text.h"
+#include "reading/CatalogLink.h"
 #include "reading/ModelSource.h"
 
 namespace zeqimm {
@@ -283,6 +284,12 @@ void CatalogCheck::CheckFile(const std::string& iDirectory, const std::string& i
                  " as unsafe (it holds \"..\" or a control character): the file is never read");
     }
     return;
+  }
+  std::string target;
+  if (iFirstVisit && CatalogLink::LeavesDirectory(iDirectory, iName + ".catalog", target)) {
+    Report(file, 0, "link-outside",
+           "a symbolic link to " + _Model.Display(target) +
+               ", outside its directory: the platform reads it all the same");
   }
   ZEQRscCatalog catalog;
   int loaded = catalog.LoadRscCatalog(iName.c_str(), iDirectory.c_str());

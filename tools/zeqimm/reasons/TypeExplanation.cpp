@@ -218,7 +218,8 @@ bool TypeExplainer::Explain(const std::string& iType, TypeExplanation& oExplanat
     // yet its catalogs are read under its own name.
     dictionaryType = PlatformLookup::FindDctType(iType);
     if (!dictionaryType) {
-      oError = "unknown type '" + iType + "' (no type identifier or dictionary type of that name)";
+      oError = "unknown type '" + ShownInput(iType) +
+               "' (no type identifier or dictionary type of that name)";
       return false;
     }
   }

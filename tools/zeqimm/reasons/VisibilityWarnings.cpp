@@ -15,6 +15,7 @@
 #include "ZEQTykTypeProtectedServices.h"
 #include "output/Text.h"
 #include "output/Warnings.h"
+#include "reading/CatalogLink.h"
 #include "reading/ModelSource.h"
 #include "reading/ScreenSettings.h"
 
@@ -66,6 +67,14 @@ int VisibilityWarnings::LoadOnce(const std::string& iCatalog, const std::string&
     std::string error = ZEQRscCatalog::GetError();
     ZEQRscCatalog::UnloadRscCatalog(iCatalog.c_str());
     known = _Loaded.emplace(file, std::make_pair(result, error)).first;
+    // Told once per file, as its first reading is.
+    std::string target;
+    if (CatalogLink::LeavesDirectory(iDirectory, iCatalog + ".catalog", target)) {
+      _Pending.push_back({"catalog-link-outside",
+                          "catalog " + iCatalog + " in " + _Model.Display(iDirectory) +
+                              " is a symbolic link to " + _Model.Display(target) +
+                              ", outside its directory: the platform reads it all the same"});
+    }
   }
   oError = known->second.second;
   return known->second.first;

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "output/JsonDocument.h"
+#include "output/Text.h"
 #include "output/ToolError.h"
 #include "reading/InputFile.h"
 #include "reading/ModelSource.h"
@@ -33,20 +34,24 @@ int ScriptRunner::Run() {
   std::istringstream file;
   std::istream* input = &std::cin;
   std::string name = "<stdin>";
-  std::string directory = std::filesystem::current_path().string();
+  // A file-system failure is a message, never an exception.
+  std::error_code failure;
+  std::string directory = std::filesystem::current_path(failure).string();
   if (_Script != "-") {
     std::string text, error;
     if (!InputFile::Read(_Script, text, error)) {
       // A script that does not exist keeps its own message.
-      if (!std::filesystem::exists(_Script)) {
-        return ReportError("cannot open script '" + _Script + "'");
+      std::error_code missing;
+      if (!std::filesystem::exists(_Script, missing) && !missing) {
+        return ReportError("cannot open script '" + ShownInput(_Script) + "'");
       }
       return ReportError(error);
     }
     file.str(std::move(text));
     input = &file;
     name = _Script;
-    directory = std::filesystem::absolute(_Script).parent_path().lexically_normal().string();
+    directory =
+        std::filesystem::absolute(_Script, failure).parent_path().lexically_normal().string();
   }
 
   ModelSource model;
@@ -63,7 +68,13 @@ int ScriptRunner::Run() {
   int failures = 0;
   int number = 0;
   std::string line;
-  while (std::getline(*input, line)) {
+  long long read = 0;
+  while (true) {
+    // Standard input has no size to check first: it is held to the bound of
+    // a script file as it is read.
+    InputFile::LineRead got = InputFile::ReadLine(*input, line, read);
+    if (got == InputFile::LineRead::End) break;
+    if (got == InputFile::LineRead::TooLarge) return ReportError(InputFile::TooLargeInput(name));
     ++number;
     session.SetLineNumber(number);
     std::string problem;
@@ -79,7 +90,10 @@ int ScriptRunner::Run() {
                        {"error", problem}});
     }
     std::cout.flush();
-    std::cerr << "zeqimm: " << name << ":" << number << ": " << problem << '\n' << std::flush;
+    std::cerr << "zeqimm: "
+              << ShownLine(name + ":" + std::to_string(number) + ": " + problem, kLongestLine)
+              << '\n'
+              << std::flush;
   }
   if (_Json) {
     nlohmann::ordered_json settings{

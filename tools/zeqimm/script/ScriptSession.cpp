@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "ZEQImmMetadataEnv.h"
+#include "output/Text.h"
 #include "script/ScriptCall.h"
 #include "script/ScriptCommands.h"
 #include "script/ScriptTokenizer.h"
@@ -45,7 +46,7 @@ bool ScriptSession::RunLine(const std::string& iLine, std::string& oProblem) {
   }
   const ScriptCommandEntry* entry = _Commands.Find(words.front().text);
   if (entry == nullptr) {
-    oProblem = "unknown command '" + words.front().text + "'";
+    oProblem = "unknown command '" + ShownInput(words.front().text) + "'";
     std::string suggestion = _Commands.Suggest(words.front().text);
     if (!suggestion.empty()) oProblem += " (did you mean " + suggestion + "?)";
     return false;

@@ -10,7 +10,9 @@
 #include <iostream>
 #include <vector>
 
+#include "output/Text.h"
 #include "output/ToolError.h"
+#include "reading/InputFile.h"
 #include "reading/ModelSource.h"
 #include "script/ScriptSession.h"
 
@@ -77,7 +79,8 @@ int ScriptShell::Run() {
   } else {
     model.LoadEmpty();
   }
-  ScriptSession session(model, std::filesystem::current_path().string(), false);
+  std::error_code failure;
+  ScriptSession session(model, std::filesystem::current_path(failure).string(), false);
   std::vector<std::string> names = session.Commands().Names();
   names.push_back("quit");
   g_pNames = &names;
@@ -94,6 +97,8 @@ int ScriptShell::Run() {
   }
 
   int number = 0;
+  long long read = 0;  // piped input is held to the bound of a script file
+  int status = kExitOk;
   while (true) {
     std::string line;
     if (interactive) {
@@ -102,19 +107,25 @@ int ScriptShell::Run() {
       line = text;
       std::free(text);
       if (line.find_first_not_of(" \t") != std::string::npos) add_history(line.c_str());
-    } else if (!std::getline(std::cin, line)) {
-      break;
+    } else {
+      InputFile::LineRead got = InputFile::ReadLine(std::cin, line, read);
+      if (got == InputFile::LineRead::End) break;
+      if (got == InputFile::LineRead::TooLarge) {
+        status = ReportError(InputFile::TooLargeInput("<stdin>"));
+        break;
+      }
     }
     ++number;
     if (IsLeaveCommand(line)) break;
     std::string problem;
     if (session.RunLine(line, problem)) continue;
     std::cout.flush();
-    std::cerr << "zeqimm: line " << number << ": " << problem << '\n' << std::flush;
+    std::cerr << "zeqimm: line " << number << ": " << ShownLine(problem, kLongestLine) << '\n'
+              << std::flush;
   }
   if (interactive && !history.empty()) write_history(history.c_str());
   g_pNames = nullptr;
-  return kExitOk;
+  return status;
 }
 
 }  // namespace zeqimm
