@@ -11,6 +11,7 @@
 #include "output/Text.h"
 #include "output/ToolError.h"
 #include "reading/MetadataTree.h"
+#include "reading/ModelSource.h"
 
 namespace zeqimm {
 
@@ -171,11 +172,18 @@ int DiffCommand::Run() {
     if (models.size() != 2) {
       return ReportError("diff needs two model files (OLD NEW), or --model FILE --catalogs DIR");
     }
+    if (models[0] == "-" && models[1] == "-") {
+      return ReportError("OLD and NEW cannot both be - (standard input is read once)");
+    }
     before.modelPath = models[0];
     after.modelPath = models[1];
   } else {
     if (!models.empty()) {
       return ReportError("give either two model files or --catalogs, not both");
+    }
+    if (_ModelPath == "-" || (_ModelPath.empty() && ModelSource::DefaultPath() == "-")) {
+      return ReportError(
+          "--catalogs reads the model twice, once for each state: give a file, not -");
     }
     before.modelPath = after.modelPath = _ModelPath;
     after.replaceCatalogs = true;

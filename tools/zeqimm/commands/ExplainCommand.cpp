@@ -26,6 +26,14 @@ std::string StepIndent(int iDepth) {
   return std::string(kIndentedLevels * 2, ' ') + "[level " + std::to_string(iDepth) + "] ";
 }
 
+// Type identifiers and dictionary type names, for a misspelt TYPE.
+std::vector<std::string> TypeNames(const ZEQModel& iModel) {
+  std::vector<std::string> names;
+  for (const ZEQModelType& type : iModel.types) names.push_back(type.id);
+  for (const ZEQModelDictType& type : iModel.dictTypes) names.push_back(type.name);
+  return names;
+}
+
 std::string ListingLine(const TypeExplanation& iExplanation) {
   if (!iExplanation.listingRead) return "the listings could not be run";
   std::vector<std::string> parts;
@@ -108,7 +116,8 @@ int ExplainCommand::Run() {
   for (const std::string& name : _Types) {
     if (!TypeExplainer::Known(model, name)) {
       return ReportError("unknown type '" + name +
-                         "' (no type identifier or dictionary type of that name)");
+                         "' (no type identifier or dictionary type of that name)" +
+                         DidYouMean(name, TypeNames(model.Model())));
     }
   }
 

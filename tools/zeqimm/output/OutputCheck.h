@@ -21,6 +21,8 @@ class OutputCheck : public std::streambuf {
   // output: <reason>" and gives kExitProblems unless iStatus already says
   // worse. Otherwise gives iStatus.
   int Finish(int iStatus);
+  // Whether a write failed (known once Finish ran).
+  bool Lost() const { return _Error != 0; }
 
  protected:
   int_type overflow(int_type iChar) override;

@@ -34,6 +34,9 @@ int ScriptRunner::Run() {
   std::istream* input = &std::cin;
   std::string name = "<stdin>";
   std::string directory = std::filesystem::current_path().string();
+  if (_Script == "-" && (_ModelPath == "-" || (_ModelPath.empty() && ModelSource::DefaultPath() == "-"))) {
+    return ReportError("the script and the model cannot both be - (standard input is read once)");
+  }
   if (_Script != "-") {
     std::string text, error;
     if (!InputFile::Read(_Script, text, error)) {
