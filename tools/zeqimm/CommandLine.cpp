@@ -89,7 +89,7 @@ std::string RangeMessage(const std::string& iText) {
   std::string given = iText.substr(value + kValue.size(), range - value - kValue.size());
   std::string low = iText.substr(range + kRange.size(), to - range - kRange.size());
   std::string high = iText.substr(to + kTo.size());
-  return "option " + Shown(name) + ": " + Shown(given) + " is not a number from " + low + " to " +
+  return "option " + Shown(name) + ": " + Shown(given) + " is outside the range " + low + " to " +
          high;
 }
 
@@ -214,6 +214,10 @@ std::vector<std::string> CommandLine::ArrangeHelp(const std::vector<std::string>
   std::vector<std::string> arranged = iKept;
   for (std::size_t i = iFirst; i < iArguments.size(); ++i) {
     const std::string& token = iArguments[i];
+    if (token == "-h" || token == "--help") {
+      arranged.push_back("help");  // the help of help itself
+      break;
+    }
     if (LooksLikeOption(token)) continue;
     if (FindCommand(token) == nullptr) {
       oError = UnknownCommand(token);

@@ -133,11 +133,11 @@ DiffCommand::DiffCommand(CLI::App& ioTool) {
   // [OLD] [NEW] (a list of zero to two values is shown as a count).
   _pCommand->add_option("OLD", _OldModel, "The model file before (or use --model with --catalogs)")
       ->type_name("FILE");
-  _pCommand->add_option("NEW", _NewModel, "The model file after")->type_name("FILE");
+  _pCommand->add_option("NEW", _NewModel, "The model file after (either may be - for standard input)")->type_name("FILE");
   _pCommand
       ->add_option("--model", _ModelPath,
                    "With --catalogs: the model, compared with itself on other catalogs "
-                   "(default: the bundled sample)")
+                   "(default: the file that ZEQ_MODEL_FILE names, else the bundled sample)")
       ->type_name("FILE");
   _pCommand
       ->add_option("--catalogs", _CatalogsText,
@@ -152,6 +152,13 @@ DiffCommand::DiffCommand(CLI::App& ioTool) {
   _pCommand->add_option("--environment", _Environment, "Only this environment")->type_name("NAME");
   _pCommand->add_flag("--json", _Json, "Print JSON instead of text");
   _Settings.AddOptions(*_pCommand, true);
+  _pCommand->footer(
+      "Exit status: 0 no difference, 1 differences (with --fail-on vanish: something left a "
+      "listing), 2 trouble.\n\n"
+      "Examples:\n"
+      "  zeqimm diff old/model.json new/model.json\n"
+      "  zeqimm diff --model m.json --catalogs review/common,review/supplier\n"
+      "  zeqimm diff --fail-on vanish --json --output diff.json old.json new.json");
 }
 
 bool DiffCommand::Selected() const { return _pCommand->parsed(); }

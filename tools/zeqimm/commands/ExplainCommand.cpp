@@ -61,10 +61,15 @@ ExplainCommand::ExplainCommand(CLI::App& ioTool) {
                    "Type identifiers (or dictionary type names), checked in "
                    "order in one process")
       ->required();
-  _pCommand->add_option("--model", _ModelPath, "Model file (default: the bundled sample)")
+  _pCommand->add_option("--model", _ModelPath, ModelSource::kOptionHelp)
       ->type_name("FILE");
   _pCommand->add_flag("--json", _Json, "Print JSON instead of text");
   _Settings.AddOptions(*_pCommand, false);
+  _pCommand->footer(
+      "Examples:\n"
+      "  zeqimm explain BWPImpeller\n"
+      "  zeqimm explain --filter BWPCasing BWPImpeller\n"
+      "  zeqimm explain --provider BWP_Supplier --json BWPSealKit");
 }
 
 bool ExplainCommand::Selected() const { return _pCommand->parsed(); }

@@ -35,6 +35,11 @@ GenerateCommand::GenerateCommand(CLI::App& ioTool) {
       ->check(CLI::Range(1, 100000000));
   _pCommand->add_option("OUTDIR", _Directory, "Directory to create (or an empty one)")->required();
   _pCommand->add_flag("--json", _Json, "Print JSON instead of text");
+  _pCommand->footer(
+      "Examples:\n"
+      "  zeqimm generate --types 100000 /tmp/big\n"
+      "  zeqimm generate --types 1000 --depth 1000 --catalog-every 100000 /tmp/deep\n"
+      "  zeqimm browse --model /tmp/big/model.json");
 }
 
 bool GenerateCommand::Selected() const { return _pCommand->parsed(); }

@@ -71,7 +71,7 @@ ServeCommand::ServeCommand(CLI::App& ioTool) {
       "serve",
       "Serve a local web page that previews what the search screens get: the tree, why a type "
       "is shown or hidden, and the catalog problems");
-  _pCommand->add_option("--model", _ModelPath, "Model file (default: the bundled sample)")
+  _pCommand->add_option("--model", _ModelPath, ModelSource::kOptionHelp)
       ->type_name("FILE");
   _pCommand->add_option("--port", _Port, "Port to listen on; 0 picks a free one (default: 8080)")
       ->type_name("N")
@@ -84,11 +84,20 @@ ServeCommand::ServeCommand(CLI::App& ioTool) {
   _pCommand
       ->add_option("--bind", _Bind, "Address to listen on (default: 127.0.0.1, this machine only)")
       ->type_name("ADDRESS");
+  _pCommand->footer(
+      "Examples:\n"
+      "  zeqimm serve\n"
+      "  zeqimm serve --model repository/model.json --port 0\n"
+      "  zeqimm serve --catalogs review/catalogs/common,review/catalogs/supplier");
 }
 
 bool ServeCommand::Selected() const { return _pCommand->parsed(); }
 
 int ServeCommand::Run() {
+  // The page reads the model again (its reloads, its child processes).
+  if (_ModelPath == "-" || (_ModelPath.empty() && ModelSource::DefaultPath() == "-")) {
+    return ReportError("serve reads the model more than once: give a file, not -");
+  }
   ModelSource model;
   std::string error;
   if (!model.Load(_ModelPath, error)) return ReportError(error);

@@ -25,6 +25,10 @@ class ModelSource {
   static std::string DefaultPath();
   // How standard input is named in messages.
   static constexpr const char* kStandardInput = "<stdin>";
+  // The help of every command's --model.
+  static constexpr const char* kOptionHelp =
+      "Model file, or - for standard input (default: the file that ZEQ_MODEL_FILE names, else "
+      "the bundled sample)";
 
   // Loads iPath and installs it in the platform stand-in: "-" reads
   // standard input (paths in it are relative to the working folder), ""

@@ -16,15 +16,21 @@ namespace zeqimm {
 ScriptRunner::ScriptRunner(CLI::App& ioTool) {
   _pCommand = ioTool.add_subcommand(
       "run",
-      "Run a script of library calls (docs/script-language.md), printing each line with its "
-      "result");
+      "Run a script of library calls, printing each line with its result (the language: "
+      "script-language.md among the installed guides); exit status 1 when a line fails");
   _pCommand->add_option("SCRIPT", _Script, "Script file, or - for standard input")->required();
   _pCommand
       ->add_option("--model", _ModelPath,
-                   "Model installed before the script (default: the bundled sample)")
+                   "Model installed before the script, or - for standard input (default: the "
+                   "file that ZEQ_MODEL_FILE names, else the bundled sample)")
       ->type_name("FILE");
   _pCommand->add_flag("--json", _Json,
                       "Print the lines carried out, their results, calls and traces as JSON");
+  _pCommand->footer(
+      "Examples:\n"
+      "  zeqimm run session.zqs\n"
+      "  echo 'new BROWSE' | zeqimm run -\n"
+      "  zeqimm run --model repository/model.json --json session.zqs");
 }
 
 bool ScriptRunner::Selected() const { return _pCommand->parsed(); }
