@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "documents/JsonReports.h"
+#include "output/Console.h"
 #include "output/JsonDocument.h"
 #include "output/ToolError.h"
 #include "reading/ModelSource.h"
@@ -29,14 +30,17 @@ CheckCatalogsCommand::CheckCatalogsCommand(CLI::App& ioTool) {
 bool CheckCatalogsCommand::Selected() const { return _pCommand->parsed(); }
 
 void CheckCatalogsCommand::PrintText(const CatalogCheckResult& iResult) {
+  using Style = Console::Style;
+  Console console;
   for (const CatalogProblem& problem : iResult.problems) {
-    std::cout << problem.file;
-    if (problem.line > 0) std::cout << ":" << problem.line;
-    std::cout << ": " << problem.text << '\n';
+    std::string place = problem.file;
+    if (problem.line > 0) place += ":" + std::to_string(problem.line);
+    std::cout << console.Paint(Style::Name, place) << ": " << problem.text << '\n';
   }
   std::size_t count = iResult.problems.size();
-  std::cout << (count == 0 ? std::string("no problem")
-                           : std::to_string(count) + " problem" + (count == 1 ? "" : "s"))
+  std::cout << (count == 0 ? console.Paint(Style::Offered, "no problem")
+                           : console.Paint(Style::Problem, std::to_string(count) + " problem" +
+                                                               (count == 1 ? "" : "s")))
             << " in " << iResult.catalogs << " catalog" << (iResult.catalogs == 1 ? "" : "s")
             << " of " << iResult.directories << " director"
             << (iResult.directories == 1 ? "y" : "ies") << '\n';

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "documents/JsonReports.h"
+#include "output/Console.h"
 #include "output/JsonDocument.h"
 #include "output/Progress.h"
 #include "output/Text.h"
@@ -75,9 +76,12 @@ ExplainCommand::ExplainCommand(CLI::App& ioTool) {
 bool ExplainCommand::Selected() const { return _pCommand->parsed(); }
 
 void ExplainCommand::PrintText(const TypeExplanation& iExplanation) {
+  using Style = Console::Style;
+  Console console;
   const TypeExplanation& e = iExplanation;
   const char* use = e.forQuery ? "query" : "filter";
-  std::cout << "Type " << e.type << "  " << Quote(e.nls) << '\n';
+  std::cout << console.Paint(Style::Heading, "Type " + e.type) << "  "
+            << console.Paint(Style::Display, Quote(e.nls)) << '\n';
   std::cout << "  names: custo " << Quote(e.custo) << ", modeler " << Quote(e.modeler) << ", core "
             << Quote(e.core) << '\n';
   if (!e.plmType) {
@@ -99,18 +103,18 @@ void ExplainCommand::PrintText(const TypeExplanation& iExplanation) {
   for (const DecisionStep& step : e.steps)
     std::cout << "    " << StepIndent(step.depth) << step.text << '\n';
   if (!e.answered) {
-    std::cout << "  answer: none (" << e.result
+    std::cout << "  " << console.Paint(Style::Faint, "answer:") << " none (" << e.result
               << "): the screen then decides from the type's core type and the default core "
                  "types for customized types\n";
     return;
   }
-  std::cout << "  answer: " << e.result << ", " << (e.flag ? "TRUE" : "FALSE") << ": "
-            << (e.flag ? "shown" : "hidden") << " for " << use << '\n';
-  if (e.decidedText.empty()) {
-    std::cout << "  decided by: no catalog; the flag keeps its preset\n";
-    return;
-  }
-  std::cout << "  decided by: " << e.decidedText << '\n';
+  std::string verdict = std::string(e.flag ? "shown" : "hidden") + " for " + use;
+  std::cout << "  " << console.Paint(Style::Faint, "answer:") << " " << e.result << ", "
+            << (e.flag ? "TRUE" : "FALSE") << ": "
+            << console.Paint(e.flag ? Style::Offered : Style::Hidden, verdict) << '\n';
+  std::cout << "  " << console.Paint(Style::Faint, "decided by:") << " "
+            << (e.decidedText.empty() ? "no catalog; the flag keeps its preset" : e.decidedText)
+            << '\n';
 }
 
 int ExplainCommand::Run() {
