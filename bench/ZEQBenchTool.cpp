@@ -300,8 +300,8 @@ void RegisterToolCommandBenchmarks(const std::vector<int>& iSizes) {
     benchmark::RegisterBenchmark(("ToolLoad" + suffix).c_str(), ToolLoad, size)
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime();
-    auto* generate = benchmark::RegisterBenchmark(("ToolGenerate" + suffix).c_str(), ToolGenerate,
-                                                  size);
+    auto* generate =
+        benchmark::RegisterBenchmark(("ToolGenerate" + suffix).c_str(), ToolGenerate, size);
     generate->Unit(benchmark::kMillisecond)->UseManualTime();
     if (size >= 100000) generate->Iterations(1)->Repetitions(1);
     for (const ToolCommand& command : kToolCommands) {

@@ -24,7 +24,7 @@ namespace {
 constexpr const char* kCommandWideOptions[] = {"--model", "--output"};
 
 // Commands whose standard output is a document that --output may take.
-constexpr const char* kDocumentCommands[] = {"browse", "explain", "check-catalogs",
+constexpr const char* kDocumentCommands[] = {"browse", "explain",  "check-catalogs",
                                              "diff",   "generate", "run"};
 
 bool WritesDocument(const CLI::App& iCommand) {
@@ -241,7 +241,8 @@ std::optional<std::string> CommandLine::CheckTokens(const CLI::App& iCommand,
     if (!LooksLikeOption(token)) continue;
     std::string name = OptionName(token);
     const CLI::Option* option = iCommand.get_option_no_throw(name);
-    if (option == nullptr) return "unknown option " + Shown(name) + DidYouMean(name, OptionNames(iCommand));
+    if (option == nullptr)
+      return "unknown option " + Shown(name) + DidYouMean(name, OptionNames(iCommand));
     if (!TakesValue(*option)) continue;
     std::string value;
     if (HasAttachedValue(token)) {

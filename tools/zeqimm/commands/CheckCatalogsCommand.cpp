@@ -17,8 +17,7 @@ CheckCatalogsCommand::CheckCatalogsCommand(CLI::App& ioTool) {
       "check-catalogs",
       "Check the visibility and preference catalogs of the model's visibility directories for "
       "entries that would silently do nothing (exit status 1 when it finds any)");
-  _pCommand->add_option("--model", _ModelPath, ModelSource::kOptionHelp)
-      ->type_name("FILE");
+  _pCommand->add_option("--model", _ModelPath, ModelSource::kOptionHelp)->type_name("FILE");
   _pCommand->add_flag("--json", _Json, "Print JSON instead of text");
   _pCommand->footer(
       "Exit status: 0 no problem, 1 problems found, 2 the model cannot be read.\n\n"

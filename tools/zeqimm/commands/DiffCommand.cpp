@@ -133,7 +133,9 @@ DiffCommand::DiffCommand(CLI::App& ioTool) {
   // [OLD] [NEW] (a list of zero to two values is shown as a count).
   _pCommand->add_option("OLD", _OldModel, "The model file before (or use --model with --catalogs)")
       ->type_name("FILE");
-  _pCommand->add_option("NEW", _NewModel, "The model file after (either may be - for standard input)")->type_name("FILE");
+  _pCommand
+      ->add_option("NEW", _NewModel, "The model file after (either may be - for standard input)")
+      ->type_name("FILE");
   _pCommand
       ->add_option("--model", _ModelPath,
                    "With --catalogs: the model, compared with itself on other catalogs "

@@ -62,8 +62,7 @@ ExplainCommand::ExplainCommand(CLI::App& ioTool) {
                    "Type identifiers (or dictionary type names), checked in "
                    "order in one process")
       ->required();
-  _pCommand->add_option("--model", _ModelPath, ModelSource::kOptionHelp)
-      ->type_name("FILE");
+  _pCommand->add_option("--model", _ModelPath, ModelSource::kOptionHelp)->type_name("FILE");
   _pCommand->add_flag("--json", _Json, "Print JSON instead of text");
   _Settings.AddOptions(*_pCommand, false);
   _pCommand->footer(

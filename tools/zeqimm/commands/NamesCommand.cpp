@@ -61,8 +61,10 @@ std::vector<std::string> Names(const ZEQModel& iModel, const std::string& iKind,
 NamesCommand::NamesCommand(CLI::App& ioTool) {
   _pCommand = ioTool.add_subcommand("names", "Print the model's names of a kind, for completion");
   _pCommand->group("");  // not in the help: the completion's helper
-  _pCommand->add_option("KIND", _Kind, "types, dictionary-types, environments, providers, "
-                                       "modelers or core-types")
+  _pCommand
+      ->add_option("KIND", _Kind,
+                   "types, dictionary-types, environments, providers, "
+                   "modelers or core-types")
       ->required();
   _pCommand->add_option("--model", _ModelPath, "Model file")->type_name("FILE");
   _pCommand->add_option("--provider", _Provider, "Provider in context")->type_name("NAME");

@@ -101,8 +101,7 @@ ServeCommand::ServeCommand(CLI::App& ioTool) {
       "serve",
       "Serve a local web page that previews what the search screens get: the tree, why a type "
       "is shown or hidden, and the catalog problems");
-  _pCommand->add_option("--model", _ModelPath, ModelSource::kOptionHelp)
-      ->type_name("FILE");
+  _pCommand->add_option("--model", _ModelPath, ModelSource::kOptionHelp)->type_name("FILE");
   _pCommand->add_option("--port", _Port, "Port to listen on; 0 picks a free one (default: 8080)")
       ->type_name("N")
       ->check(CLI::Range(0, 65535));

@@ -22,8 +22,7 @@ class InputFile {
   static bool Check(const std::string& iPath, std::string& oError);
   // Standard input read to its end, held to the same bound; oError starts
   // with iName.
-  static bool ReadStandardInput(const std::string& iName, std::string& oText,
-                                std::string& oError);
+  static bool ReadStandardInput(const std::string& iName, std::string& oText, std::string& oError);
 };
 
 }  // namespace zeqimm

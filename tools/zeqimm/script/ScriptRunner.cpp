@@ -40,7 +40,8 @@ int ScriptRunner::Run() {
   std::istream* input = &std::cin;
   std::string name = "<stdin>";
   std::string directory = std::filesystem::current_path().string();
-  if (_Script == "-" && (_ModelPath == "-" || (_ModelPath.empty() && ModelSource::DefaultPath() == "-"))) {
+  if (_Script == "-" &&
+      (_ModelPath == "-" || (_ModelPath.empty() && ModelSource::DefaultPath() == "-"))) {
     return ReportError("the script and the model cannot both be - (standard input is read once)");
   }
   if (_Script != "-") {

@@ -215,7 +215,8 @@ ApiResponse ServeApi::State() const {
   for (int value = 0; value <= 5; ++value) coreTypes.push_back(CoreTypeIdentifier(value));
   nlohmann::ordered_json state = {
       // null for the sample, as every document of the tool says it.
-      {"model", _ModelArgument.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(_Model.Path())},
+      {"model",
+       _ModelArgument.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(_Model.Path())},
       {"startedAt", _StartedAt},
       {"stateId", _StateId},
       {"process", static_cast<long>(::getpid())},
