@@ -94,7 +94,8 @@ TEST(TextTest, NearMissSuggestsOneCloseNameOnly) {
       {"BWPMeh", "BWPMech"},
       {"BWPMek", ""},  // as near BWPMech as BWPMfg: no guess
       {"rn", "run"},
-      {"x", ""},  // one edit, but half of the word
+      {"x", ""},   // one edit, but half of the word
+      {"ux", ""},  // two edits of a three-letter name: no guess
       {"frobnicate", ""},
       {"explainxxx", ""},  // three edits
       {"", ""},
