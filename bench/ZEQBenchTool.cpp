@@ -305,6 +305,35 @@ void TwoBrowses(benchmark::State& ioState, Listing iListing, int iSize, bool iTe
   ioState.counters["ok"] = 1;
 }
 
+// `zeqimm generate --types N` into a new directory: its peak memory against
+// the model file it writes (streamed, so within twice the file).
+void ToolGenerate(benchmark::State& ioState, int iSize) {
+  if (std::string(ZEQ_BENCH_TOOL).empty()) {
+    ioState.SkipWithError("the tool is missing");
+    return;
+  }
+  const std::string directory = DefaultCatalogDirectory() + "/../generate" + std::to_string(iSize);
+  double peak = 0, fileBytes = 0;
+  for (auto _ : ioState) {
+    std::error_code error;
+    std::filesystem::remove_all(directory, error);
+    ToolRun run;
+    if (!RunTool({"generate", "--types", std::to_string(iSize), directory}, run) ||
+        run.status != 0) {
+      ioState.SkipWithError("the tool failed");
+      return;
+    }
+    ioState.SetIterationTime(run.seconds);
+    peak = run.peakBytes;
+    fileBytes = static_cast<double>(std::filesystem::file_size(directory + "/model.json", error));
+  }
+  std::error_code error;
+  std::filesystem::remove_all(directory, error);
+  ioState.counters["peak_bytes"] = peak;
+  ioState.counters["file_bytes"] = fileBytes;
+  ioState.counters["ok"] = 1;
+}
+
 // The load of the model file alone: parsing it into a model.
 void ToolLoad(benchmark::State& ioState, int iSize) {
   const ToolModel* model = MakeToolModel(iSize);
@@ -401,6 +430,10 @@ void RegisterToolBenchmarks(const std::vector<int>& iSizes) {
     benchmark::RegisterBenchmark(("ToolLoad" + suffix).c_str(), ToolLoad, size)
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime();
+    auto* generate =
+        benchmark::RegisterBenchmark(("ToolGenerate" + suffix).c_str(), ToolGenerate, size);
+    generate->Unit(benchmark::kMillisecond)->UseManualTime();
+    if (size >= 100000) generate->Iterations(1)->Repetitions(1);
     for (const ToolCommand& command : kToolCommands) {
       auto* run = benchmark::RegisterBenchmark((std::string(command.name) + suffix).c_str(),
                                                CommandRun, command.name, size);

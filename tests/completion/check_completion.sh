@@ -13,6 +13,7 @@ while IFS= read -r line; do
   words=${line#* }
   words=${words%% => *}
   expected=${line#* => }
+  [ "$expected" = "(nothing)" ] && expected=
   words=$(printf '%s' "$words" | sed "s|TOOL|$TOOL|")
   if [ "$shell" = bash ]; then
     actual=$(bash --norc --noprofile -c '
@@ -24,7 +25,8 @@ while IFS= read -r line; do
   else
     actual=$(zsh -f -c '
       compadd() { [[ $1 == -- ]] && shift; print -rn -- "$* "; }
-      _files() { print -rn -- "(files) "; }
+      _files() { print -rn -- "(files${1:+ $1}) "; }
+      compset() { return 1; }
       eval "words=($2)"
       CURRENT=${#words}
       source "$1/_zeqimm"' zsh "$DIR" "$words")

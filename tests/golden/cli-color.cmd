@@ -12,3 +12,11 @@ echo '--- auto, a terminal, NO_COLOR=1'; tty "TERM=xterm NO_COLOR=1 $ZEQIMM brow
 echo '--- auto, a terminal, TERM=dumb'; tty "TERM=dumb $ZEQIMM browse"
 echo '--- never, a terminal'; tty "TERM=xterm $ZEQIMM browse --color=never"
 echo '--- JSON is never coloured'; tty "TERM=xterm $ZEQIMM --color=always browse --json"
+echo '--- explain and check-catalogs follow the same rules'
+$ZEQIMM explain BWPImpeller | sed -n '1p;/answer:/p' | cat -v
+$ZEQIMM --color=always explain BWPImpeller | sed -n '1p;/answer:/,$p' | cat -v
+tty "TERM=xterm $ZEQIMM explain BWPCasing --filter"
+tty "TERM=dumb $ZEQIMM explain BWPCasing --filter"
+$ZEQIMM check-catalogs --color=always | sed -n '1p;$p' | cat -v
+$ZEQIMM check-catalogs --model fixtures/clean/model.json --color=always | cat -v
+NO_COLOR=1 tty "TERM=xterm NO_COLOR=1 $ZEQIMM check-catalogs" 

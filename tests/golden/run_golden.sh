@@ -20,7 +20,7 @@ trap 'rm -f "$ACTUAL"' EXIT
 # The library and the stand-in read these; a case sets the ones it needs.
 unset ZEQPLMVisibilityTrace PLMSearch_ExplicitExtensionVisibility PLMSearch_UseNotMaskDefault \
       SEARCH_INSTANCE V2_VISIBILITY_INHERITANCE ZEQ_MODEL_FILE ZEQ_RSC_DEFAULT_DIR \
-      ZEQ_LRXNAV_TRACE NO_COLOR
+      ZEQ_LRXNAV_TRACE NO_COLOR COLUMNS
 export ZEQIMM
 export LC_ALL=C
 

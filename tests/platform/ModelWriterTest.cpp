@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "ZEQModelGenerator.h"
@@ -186,6 +187,36 @@ TEST(ModelWriterTest, EveryKeyIsWrittenAndLoadsBackFieldByField) {
   EXPECT_EQ(dictType.secondaryTypes, dictSet.secondaryTypes);
   EXPECT_EQ(dictType.autoDeploymentTypes, dictSet.autoDeploymentTypes);
   EXPECT_EQ(dictType.sortOf, dictSet.sortOf);
+}
+
+// The text is written an entry at a time; it must be the very text a dump
+// of the whole document gives, for every shape of root (none, some or all
+// of the long lists; other keys or none).
+TEST(ModelWriterTest, StreamedTextIsTheWholeDocumentsDump) {
+  ZEQGeneratedModel generated;
+  std::string error;
+  ASSERT_TRUE(ZEQModelGenerator::Generate({.types = 12, .depth = 2}, generated, error)) << error;
+  ZEQModel onlyTypes;
+  onlyTypes.types = generated.model.types;
+  ZEQModel noLists = generated.model;
+  noLists.environments.clear();
+  noLists.types.clear();
+  noLists.dictTypes.clear();
+  ZEQModel onlyDictionary;
+  onlyDictionary.dictTypes = generated.model.dictTypes;
+  onlyDictionary.hasDictionary = false;
+  ZEQModel empty;
+  const std::pair<const char*, ZEQModel*> cases[] = {{"empty", &empty},
+                                                     {"generated", &generated.model},
+                                                     {"only types", &onlyTypes},
+                                                     {"no lists", &noLists},
+                                                     {"dictionary", &onlyDictionary}};
+  for (const auto& [name, model] : cases) {
+    SCOPED_TRACE(name);
+    std::string text = Written(*model, "");
+    nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(text);
+    EXPECT_EQ(parsed.dump(1) + "\n", text);
+  }
 }
 
 TEST(ModelWriterTest, DefaultsAreLeftOutAndDirectoriesUnderTheFileAreRelative) {

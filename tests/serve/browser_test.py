@@ -114,6 +114,34 @@ class Page(unittest.TestCase):
                       "the tree filtered again")
         self.assertTrue(all("seal" in n.lower() for _, n in self.rows("type")))
 
+    def test_a_filter_that_matches_nothing_says_so(self):
+        message = self.browser.find_element("id", "nomatch")
+        self.assertFalse(message.is_displayed())
+        self.browser.find_element("id", "filter").send_keys("zzzqqq")
+        self.wait_for(lambda b: not self.rows("type"), "an empty tree")
+        self.wait_for(lambda b: message.is_displayed(), "the no-match message")
+        self.assertIn("zzzqqq", message.text)
+        self.browser.find_element("id", "filter").clear()
+        self.browser.find_element("id", "filter").send_keys("impel")
+        self.wait_for(lambda b: not message.is_displayed(), "the message gone")
+
+    def test_legend_icon_and_readable_differences(self):
+        legend = self.browser.find_element("id", "legend").text
+        for mark in ["[query, filter]", "[query only]", "[filter only]", "appears", "vanishes",
+                     "changes"]:
+            self.assertIn(mark, legend)
+        # The icon is in the page: the browser asks for no favicon.ico (a 404).
+        icon = self.browser.find_element("css selector", 'link[rel="icon"]')
+        self.assertTrue(icon.get_attribute("href").startswith("data:"))
+        # A vanishing type's reason reads plainly: not struck through.
+        decoration = self.browser.execute_script(
+            "const row = document.createElement('div'); row.className = 'row diff-removed';"
+            "const reason = document.createElement('span'); reason.className = 'diff';"
+            "row.append(reason); document.getElementById('spacer').append(row);"
+            "const style = getComputedStyle(reason).textDecorationLine; row.remove();"
+            "return style;")
+        self.assertEqual(decoration, "none")
+
     def decided(self):
         self.wait_for(lambda b: b.find_elements("id", "decided"), "the decision path")
         return self.browser.find_element("id", "decided").text

@@ -96,6 +96,8 @@ class SameAnswersAsTheCommands(unittest.TestCase):
         validate(state, "serve-state.schema.json")
         self.assertEqual(state["providers"], ["BWP_PLM", "BWP_Supplier"])
         self.assertIn("reload", state["note"])
+        # The sample is null, as in every other document.
+        self.assertIsNone(state["model"])
 
 
 class Differences(unittest.TestCase):
@@ -203,6 +205,8 @@ class Safety(unittest.TestCase):
                     error = json.loads(answer)
                     self.assertEqual(error["status"], expected)
                     self.assertTrue(error["error"])
+                    if path == "/api/reload" and expected == 400:
+                        self.assertIn("X-Zeqimm-Reload", error["error"])
         self.assertEqual(self.server.get_json("/api/state")["providers"][0], "BWP_PLM")
 
     def test_garbage_on_the_socket(self):
@@ -232,6 +236,17 @@ class Safety(unittest.TestCase):
                 if reply:
                     self.assertRegex(reply.split(b"\r\n")[0], answer)
         self.assertEqual(self.server.request("GET", "/api/state")[0], 200)
+
+    def test_a_reload_without_length_names_what_it_needs(self):
+        with socket.create_connection(("127.0.0.1", self.server.port), timeout=30) as s:
+            s.sendall(b"POST /api/reload HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n")
+            reply = b""
+            while chunk := s.recv(65536):
+                reply += chunk
+        self.assertRegex(reply.split(b"\r\n")[0], rb"^HTTP/1\.1 400 ")
+        error = json.loads(reply.split(b"\r\n\r\n", 1)[1])
+        self.assertIn("Content-Length", error["error"])
+        self.assertIn("X-Zeqimm-Reload", error["error"])
 
     def test_other_pages_cannot_reload_it(self):
         # A form or a plain fetch of another site cannot send the header.

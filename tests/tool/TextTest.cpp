@@ -130,4 +130,31 @@ TEST(TextTest, ParseCoreTypeKnowsNumbersIdentifiersAndNames) {
   EXPECT_EQ(zeqimm::CoreTypeIdentifier(6), "");
 }
 
+TEST(TextTest, NearMissSuggestsOneCloseNameOnly) {
+  const std::vector<std::string> known = {"browse",  "explain",     "BWPMech", "BWPMfg",
+                                          "BWPElec", "BWPImpeller", "run"};
+  struct Case {
+    const char* word;
+    const char* nearest;
+  };
+  const Case cases[] = {
+      {"brwose", "browse"},            // two edits
+      {"BROWSE", "browse"},            // letter case alone
+      {"bwpimpeller", "BWPImpeller"},  // letter case does not count as edits
+      {"BWPMeh", "BWPMech"},
+      {"BWPMek", ""},  // as near BWPMech as BWPMfg: no guess
+      {"rn", "run"},
+      {"x", ""},   // one edit, but half of the word
+      {"ux", ""},  // two edits of a three-letter name: no guess
+      {"frobnicate", ""},
+      {"explainxxx", ""},  // three edits
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(zeqimm::NearMiss(c.word, known), c.nearest) << c.word;
+  EXPECT_EQ(zeqimm::DidYouMean("brwose", known), "; did you mean 'browse'?");
+  EXPECT_EQ(zeqimm::DidYouMean("frobnicate", known), "");
+  // A word far longer than any name is not compared letter by letter.
+  EXPECT_EQ(zeqimm::NearMiss(std::string(1 << 20, 'b'), known), "");
+}
+
 }  // namespace

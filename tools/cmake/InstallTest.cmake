@@ -9,7 +9,7 @@
 # the same picker on the modern layer (MODERN_PICKER_DIR), through
 # find_package and, its program, through pkg-config (zeqimm-modern).
 #
-# Variables: BUILD_DIR, WORK_DIR, CONSUMER_DIR, TYPE_PICKER_DIR, MODERN_PICKER_DIR, DOCS_DIR,
+# Variables: BUILD_DIR, WORK_DIR, CONSUMER_DIR, TYPE_PICKER_DIR, MODERN_PICKER_DIR, DOCS_DIR, README,
 # CXX_COMPILER, CONSUMER_FLAGS,
 # VERSION, SOVERSION, PKG_CONFIG (empty: that half is skipped).
 
@@ -72,7 +72,7 @@ endforeach()
 # every command, and its exit statuses name diff's 1.
 file(READ "${prefix}/share/man/man1/zeqimm.1" man_page)
 foreach(expected "zeqimm ${VERSION}" ".SS browse" ".SS explain" ".SS run" "EXIT STATUS"
-                 "\\fBdiff\\fR found differences")
+                 ".B diff\nThe two states differ" "EXAMPLES")
   string(FIND "${man_page}" "${expected}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the man page lacks \"${expected}\"")
@@ -89,29 +89,53 @@ if(NOT STEP_OUTPUT MATCHES "BWP_Engineering\n  BWPMechPart\n")
   message(FATAL_ERROR "unexpected consumer output:\n${STEP_OUTPUT}")
 endif()
 
-# The same consumer through pkg-config, as a makefile would build it.
+# The same consumer through pkg-config: the README's recipe, run as it is
+# written (PREFIX the prefix, my_screen.cpp the consumer), in a shell whose
+# `c++` is the build's compiler with the build's consumer flags.
 if(PKG_CONFIG)
+  file(READ "${README}" readme)
+  string(FIND "${readme}" "From pkg-config" at)
+  string(SUBSTRING "${readme}" ${at} -1 readme)
+  string(FIND "${readme}" "```sh\n" at)
+  math(EXPR at "${at} + 6")
+  string(SUBSTRING "${readme}" ${at} -1 readme)
+  string(FIND "${readme}" "```" at)
+  string(SUBSTRING "${readme}" 0 ${at} recipe)
+  if(NOT recipe MATCHES "pkg-config")
+    message(FATAL_ERROR "README.md has no pkg-config recipe after \"From pkg-config\"")
+  endif()
+  string(REPLACE "PREFIX" "${prefix}" recipe "${recipe}")
+  set(readme_dir "${WORK_DIR}/readme")
+  file(MAKE_DIRECTORY "${readme_dir}/bin")
+  file(WRITE "${readme_dir}/recipe.sh" "set -e\n${recipe}")
+  configure_file("${CONSUMER_DIR}/main.cpp" "${readme_dir}/my_screen.cpp" COPYONLY)
+  file(WRITE "${readme_dir}/bin/c++" "#!/bin/sh\nexec \"${CXX_COMPILER}\" ${CONSUMER_FLAGS} \"$@\"\n")
+  file(CHMOD "${readme_dir}/bin/c++" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  get_filename_component(pkg_config_dir "${PKG_CONFIG}" DIRECTORY)
+  execute_process(
+    COMMAND "${CMAKE_COMMAND}" -E env --unset=LD_LIBRARY_PATH
+            "PATH=${readme_dir}/bin:${pkg_config_dir}:$ENV{PATH}" sh "${readme_dir}/recipe.sh"
+    WORKING_DIRECTORY "${readme_dir}"
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the README's pkg-config recipe failed (${status}):\n${recipe}\n${out}\n${err}")
+  endif()
+  if(NOT out MATCHES "BWP_Engineering\n  BWPMechPart\n")
+    message(FATAL_ERROR "unexpected output of the README's pkg-config recipe:\n${out}")
+  endif()
   file(GLOB pc_dir "${prefix}/lib*/pkgconfig")
   set(ENV{PKG_CONFIG_PATH} "${pc_dir}")
-  run_step("pkg-config" "${PKG_CONFIG}" --cflags --libs zeqimm)
-  string(STRIP "${STEP_OUTPUT}" pc_flags)
-  separate_arguments(pc_flags UNIX_COMMAND "${pc_flags}")
   run_step("pkg-config --modversion" "${PKG_CONFIG}" --modversion zeqimm)
   if(NOT STEP_OUTPUT STREQUAL "${VERSION}\n")
     message(FATAL_ERROR "zeqimm.pc gives version ${STEP_OUTPUT}, not ${VERSION}")
   endif()
+  run_step("pkg-config" "${PKG_CONFIG}" --cflags --libs zeqimm)
+  string(STRIP "${STEP_OUTPUT}" pc_flags)
+  separate_arguments(pc_flags UNIX_COMMAND "${pc_flags}")
   separate_arguments(extra_flags UNIX_COMMAND "${CONSUMER_FLAGS}")
   file(GLOB lib_dir "${prefix}/lib*/libzeqimm.so")
   get_filename_component(lib_dir "${lib_dir}" DIRECTORY)
-  run_step("building the consumer with pkg-config" "${CXX_COMPILER}" ${extra_flags}
-           "${CONSUMER_DIR}/main.cpp" -o "${WORK_DIR}/consumer-pc" ${pc_flags}
-           "-Wl,-rpath,${lib_dir}")
-  run_step("running the pkg-config consumer" "${WORK_DIR}/consumer-pc"
-           "${prefix}/share/zeqimm/sample/model.json")
-  if(NOT STEP_OUTPUT MATCHES "BWP_Engineering\n  BWPMechPart\n")
-    message(FATAL_ERROR "unexpected output of the pkg-config consumer:\n${STEP_OUTPUT}")
-  endif()
-  set(consumer_output "${STEP_OUTPUT}")
+  set(consumer_output "${out}")
 
   # The README's short consumer, as the README shows it: built the same way,
   # it prints what the full consumer prints.

@@ -3,8 +3,10 @@
 #include <exception>
 #include <iostream>
 
+#include "HelpFormatter.h"
 #include "output/Console.h"
 #include "output/OutputCheck.h"
+#include "output/OutputFile.h"
 #include "output/Text.h"
 #include "output/ToolError.h"
 #include "output/Warnings.h"
@@ -19,7 +21,18 @@ namespace {
 
 // Options of every command that may also come before the command's name;
 // they are moved behind it before parsing.
-constexpr const char* kCommandWideOptions[] = {"--model"};
+constexpr const char* kCommandWideOptions[] = {"--model", "--output"};
+
+// Commands whose standard output is a document that --output may take.
+constexpr const char* kDocumentCommands[] = {"browse", "explain",  "check-catalogs",
+                                             "diff",   "generate", "run"};
+
+bool WritesDocument(const CLI::App& iCommand) {
+  for (const char* name : kDocumentCommands) {
+    if (iCommand.get_name() == name) return true;
+  }
+  return false;
+}
 
 bool IsCommandWide(const std::string& iName) {
   for (const char* name : kCommandWideOptions) {
@@ -54,6 +67,32 @@ std::string Shown(const std::string& iText) {
   return "'" + iText + "'";
 }
 
+// "--name" of every long option of iApp.
+std::vector<std::string> OptionNames(const CLI::App& iApp) {
+  std::vector<std::string> names;
+  for (const CLI::Option* option : iApp.get_options()) {
+    for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+  }
+  return names;
+}
+
+// "--port: Value 99999 not in range 0 to 65535" in the tool's words; "" for
+// a text of another form.
+std::string RangeMessage(const std::string& iText) {
+  const std::string kValue = ": Value ", kRange = " not in range ", kTo = " to ";
+  std::size_t value = iText.find(kValue);
+  std::size_t range = iText.find(kRange);
+  if (value == std::string::npos || range == std::string::npos || range < value) return "";
+  std::size_t to = iText.find(kTo, range + kRange.size());
+  if (to == std::string::npos) return "";
+  std::string name = iText.substr(0, value);
+  std::string given = iText.substr(value + kValue.size(), range - value - kValue.size());
+  std::string low = iText.substr(range + kRange.size(), to - range - kRange.size());
+  std::string high = iText.substr(to + kTo.size());
+  return "option " + Shown(name) + ": " + Shown(given) + " is outside the range " + low + " to " +
+         high;
+}
+
 bool IsNumber(const std::string& iText) {
   long value = 0;
   return CLI::detail::lexical_cast(iText, value);
@@ -64,11 +103,31 @@ bool IsNumber(const std::string& iText) {
 CommandLine::CommandLine(const std::string& iDescription) : _Tool(iDescription, "zeqimm") {
   _Tool.require_subcommand(1);
   _Tool.fallthrough(false);
+  // Before any command is added: commands take their parent's formatter.
+  _Tool.formatter(std::make_shared<HelpFormatter>());
+}
+
+std::vector<std::string> CommandLine::CommandNames() const {
+  std::vector<std::string> names;
+  for (const CLI::App* command : _Tool.get_subcommands([](const CLI::App*) { return true; })) {
+    names.push_back(command->get_name());
+  }
+  return names;
+}
+
+std::string CommandLine::UnknownCommand(const std::string& iName) const {
+  return "unknown command " + Shown(iName) + DidYouMean(iName, CommandNames()) +
+         " (see zeqimm --help)";
 }
 
 void CommandLine::AddSharedOptions() {
   if (_SharedOptionsAdded) return;
   _SharedOptionsAdded = true;
+  // "help COMMAND" is turned into "COMMAND --help" before parsing; the
+  // command is here for its place in the listing and its own --help.
+  CLI::App* help = _Tool.add_subcommand("help", "Show the help of the tool, or of COMMAND");
+  help->add_option("COMMAND", _HelpTopic, "The command to show the help of");
+  help->footer("Examples:\n  zeqimm help\n  zeqimm help diff\n  zeqimm diff --help");
   std::vector<CLI::App*> apps = _Tool.get_subcommands([](CLI::App*) { return true; });
   apps.insert(apps.begin(), &_Tool);
   for (CLI::App* app : apps) {
@@ -80,6 +139,12 @@ void CommandLine::AddSharedOptions() {
                   "Print no warnings (nor progress) on standard error; errors still are");
     app->add_flag_callback(
         "--version", [] { throw CLI::CallForVersion(); }, "Print the version and exit");
+    if (app != &_Tool && WritesDocument(*app)) {
+      app->add_option("--output", _OutputPath,
+                      "Write standard output to FILE instead, whole or not at all (FILE is "
+                      "replaced only when the command did its work)")
+          ->type_name("FILE");
+    }
     // Stray arguments are reported by name, in the tool's words.
     app->allow_extras(app != &_Tool);
   }
@@ -105,7 +170,9 @@ std::vector<std::string> CommandLine::Arrange(const std::vector<std::string>& iA
     const CLI::Option* option = _Tool.get_option_no_throw(name);
     bool commandWide = option == nullptr && IsCommandWide(name);
     if (option == nullptr && !commandWide) {
-      oError = "unknown option " + Shown(name) + " (see zeqimm --help)";
+      std::vector<std::string> known = OptionNames(_Tool);
+      known.insert(known.end(), std::begin(kCommandWideOptions), std::end(kCommandWideOptions));
+      oError = "unknown option " + Shown(name) + DidYouMean(name, known) + " (see zeqimm --help)";
       return {};
     }
     std::vector<std::string>& into = commandWide ? moved : kept;
@@ -126,8 +193,9 @@ std::vector<std::string> CommandLine::Arrange(const std::vector<std::string>& iA
     if (!asksForHelp) oError = "no command given (see zeqimm --help)";
     return kept;
   }
+  if (iArguments[i] == "help") return ArrangeHelp(kept, iArguments, i + 1, oError);
   if (FindCommand(iArguments[i]) == nullptr) {
-    oError = "unknown command " + Shown(iArguments[i]) + " (see zeqimm --help)";
+    oError = UnknownCommand(iArguments[i]);
     return {};
   }
   std::vector<std::string> arranged = kept;
@@ -135,6 +203,30 @@ std::vector<std::string> CommandLine::Arrange(const std::vector<std::string>& iA
   arranged.insert(arranged.end(), moved.begin(), moved.end());
   arranged.insert(arranged.end(), iArguments.begin() + static_cast<std::ptrdiff_t>(i) + 1,
                   iArguments.end());
+  return arranged;
+}
+
+// "help" alone is "--help"; "help COMMAND" is "COMMAND --help" (options
+// after it are ignored, as --help ignores them).
+std::vector<std::string> CommandLine::ArrangeHelp(const std::vector<std::string>& iKept,
+                                                  const std::vector<std::string>& iArguments,
+                                                  std::size_t iFirst, std::string& oError) const {
+  std::vector<std::string> arranged = iKept;
+  for (std::size_t i = iFirst; i < iArguments.size(); ++i) {
+    const std::string& token = iArguments[i];
+    if (token == "-h" || token == "--help") {
+      arranged.push_back("help");  // the help of help itself
+      break;
+    }
+    if (LooksLikeOption(token)) continue;
+    if (FindCommand(token) == nullptr) {
+      oError = UnknownCommand(token);
+      return {};
+    }
+    arranged.push_back(token);
+    break;
+  }
+  arranged.push_back("--help");
   return arranged;
 }
 
@@ -149,7 +241,8 @@ std::optional<std::string> CommandLine::CheckTokens(const CLI::App& iCommand,
     if (!LooksLikeOption(token)) continue;
     std::string name = OptionName(token);
     const CLI::Option* option = iCommand.get_option_no_throw(name);
-    if (option == nullptr) return "unknown option " + Shown(name);
+    if (option == nullptr)
+      return "unknown option " + Shown(name) + DidYouMean(name, OptionNames(iCommand));
     if (!TakesValue(*option)) continue;
     std::string value;
     if (HasAttachedValue(token)) {
@@ -189,6 +282,20 @@ int CommandLine::Translate(const CLI::ParseError& iError, const CLI::App* iComma
         return Usage(iCommand, "missing " + name);
       }
     }
+  }
+  // An option given twice or more ("--model a --model b").
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&iError) != nullptr) {
+    std::string text = iError.what();
+    std::size_t colon = text.find(": ");
+    if (colon != std::string::npos && text.rfind("--", 0) == 0 &&
+        text.find("At Most", colon) != std::string::npos) {
+      return Usage(iCommand, "option " + Shown(text.substr(0, colon)) +
+                                 " is given more than once; give it once");
+    }
+  }
+  if (dynamic_cast<const CLI::ValidationError*>(&iError) != nullptr) {
+    std::string message = RangeMessage(iError.what());
+    if (!message.empty()) return Usage(iCommand, message);
   }
   // A flag given a value it cannot take ("--json=maybe").
   const std::string kConversion = "Could not convert: ";
@@ -247,6 +354,11 @@ int CommandLine::Run(const std::vector<std::string>& iArguments) {
   OutputCheck output;
   std::optional<int> decided = Parse(iArguments);
   if (decided) return output.Finish(*decided);
+  OutputFile file;
+  std::string error;
+  if (!_OutputPath.empty() && _OutputPath != "-" && !file.Open(_OutputPath, error)) {
+    return output.Finish(ReportError(error));
+  }
   int status = kExitOk;
   int lostStatus = kExitProblems;
   bool ran = false;
@@ -263,7 +375,11 @@ int CommandLine::Run(const std::vector<std::string>& iArguments) {
     ran = true;
   }
   if (!ran) status = ReportError("no command given (see zeqimm --help)");
-  return output.Finish(status, lostStatus);
+  status = output.Finish(status, lostStatus);
+  // Kept when the command did its work (a finding, status 1, is its work).
+  bool keep = status != kExitError && !output.Lost();
+  if (!file.Close(keep, error)) status = ReportError(error);
+  return status;
 }
 
 }  // namespace zeqimm

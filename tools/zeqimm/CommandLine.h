@@ -50,6 +50,11 @@ class CommandLine {
 
   void AddSharedOptions();
   CLI::App* FindCommand(const std::string& iName) const;
+  std::vector<std::string> CommandNames() const;
+  std::string UnknownCommand(const std::string& iName) const;
+  std::vector<std::string> ArrangeHelp(const std::vector<std::string>& iKept,
+                                       const std::vector<std::string>& iArguments,
+                                       std::size_t iFirst, std::string& oError) const;
   std::optional<std::string> CheckTokens(const CLI::App& iCommand,
                                          const std::vector<std::string>& iTokens,
                                          std::size_t iFirst) const;
@@ -61,6 +66,8 @@ class CommandLine {
   CLI::App _Tool;
   std::vector<Entry> _Commands;
   std::string _ColorText = "auto";
+  std::string _HelpTopic;
+  std::string _OutputPath;
   bool _Quiet = false;
   bool _SharedOptionsAdded = false;
 };

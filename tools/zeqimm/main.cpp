@@ -10,6 +10,7 @@
 #include "commands/DiffCommand.h"
 #include "commands/ExplainCommand.h"
 #include "commands/GenerateCommand.h"
+#include "commands/NamesCommand.h"
 #include "commands/ServeCommand.h"
 #include "output/ToolError.h"
 #include "script/ScriptRunner.h"
@@ -18,7 +19,16 @@
 int main(int argc, char** argv) {
   zeqimm::CommandLine line(
       "zeqimm shows what the metadata library gives a search screen for a repository, and why. "
-      "Without --model, commands use the bundled sample repository.");
+      "Without --model, commands use the model that ZEQ_MODEL_FILE names, else the bundled "
+      "sample repository.");
+  line.Tool().footer(
+      "Examples:\n"
+      "  zeqimm browse --environment BWP_Engineering\n"
+      "  zeqimm explain BWPImpeller\n"
+      "  zeqimm diff --catalogs review/common,review/supplier --fail-on vanish\n\n"
+      "'zeqimm help COMMAND' shows a command's options and examples. The manual: "
+      "man zeqimm. The guides are installed in share/doc/zeqimm under the installation prefix "
+      "(tool.md tells every command).");
   // A new command: its class, one object here and one Add.
   zeqimm::BrowseCommand browse(line.Tool());
   zeqimm::ExplainCommand explain(line.Tool());
@@ -28,6 +38,7 @@ int main(int argc, char** argv) {
   zeqimm::GenerateCommand generate(line.Tool());
   zeqimm::ScriptRunner run(line.Tool());
   zeqimm::ScriptShell shell(line.Tool());
+  zeqimm::NamesCommand names(line.Tool());
   line.Add(browse);
   line.Add(explain);
   // Status 1 is their finding: output that is lost must not read as one.
@@ -37,5 +48,6 @@ int main(int argc, char** argv) {
   line.Add(generate);
   line.Add(run);
   line.Add(shell);
+  line.Add(names);
   return line.Run(std::vector<std::string>(argv + 1, argv + argc));
 }

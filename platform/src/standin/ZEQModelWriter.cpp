@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 using Json = nlohmann::ordered_json;
 
@@ -22,6 +23,11 @@ class Writer {
   explicit Writer(const std::string& iBaseDirectory) : _Base(iBaseDirectory) {}
 
   Json Model(const ZEQModel& iModel) const;
+  // The same text as Model's, dumped with an indent of one, written to
+  // ioOut as it is made: the long lists (environments, types, dictionary
+  // types) an entry at a time, so that no document of the whole model is
+  // held.
+  void Stream(const ZEQModel& iModel, std::ostream& ioOut) const;
 
  private:
   static void Put(Json& ioObject, const char* iKey, const std::string& iText) {
@@ -170,16 +176,58 @@ Json Writer::Model(const ZEQModel& iModel) const {
     }
     root["modelers"] = std::move(modelers);
   }
-  auto list = [&root](const char* iKey, const auto& iEntries, auto iWrite) {
-    if (iEntries.empty()) return;
-    Json entries = Json::array();
-    for (const auto& entry : iEntries) entries.push_back(iWrite(entry));
-    root[iKey] = std::move(entries);
-  };
-  list("environments", iModel.environments, &Writer::Environment);
-  list("types", iModel.types, &Writer::Type);
-  list("dictTypes", iModel.dictTypes, &Writer::DictType);
   return root;
+}
+
+namespace {
+
+std::string Dumped(const Json& iValue) {
+  // Invalid UTF-8 in a name is replaced rather than refused.
+  return iValue.dump(1, ' ', false, Json::error_handler_t::replace);
+}
+
+// One list of the root, as dump(1) writes it: "[", each entry on lines of
+// its own two deeper, "]" one deep.
+template <class Entries, class Write>
+void StreamList(std::ostream& ioOut, bool& ioFirst, const char* iKey, const Entries& iEntries,
+                Write iWrite) {
+  if (iEntries.empty()) return;
+  ioOut << (ioFirst ? "\n" : ",\n") << ' ' << Dumped(Json(iKey)) << ": [";
+  ioFirst = false;
+  bool firstEntry = true;
+  for (const auto& entry : iEntries) {
+    std::string text = Dumped(iWrite(entry));
+    ioOut << (firstEntry ? "\n  " : ",\n  ");
+    firstEntry = false;
+    // A dumped string never holds a newline: each one starts a line.
+    std::size_t start = 0;
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', start)) {
+      ioOut.write(text.data() + start, static_cast<std::streamsize>(at + 1 - start));
+      ioOut << "  ";
+      start = at + 1;
+    }
+    ioOut.write(text.data() + start, static_cast<std::streamsize>(text.size() - start));
+  }
+  ioOut << "\n ]";
+}
+
+}  // namespace
+
+void Writer::Stream(const ZEQModel& iModel, std::ostream& ioOut) const {
+  std::string head = Dumped(Model(iModel));
+  bool lists = !iModel.environments.empty() || !iModel.types.empty() || !iModel.dictTypes.empty();
+  if (!lists) {
+    ioOut << head << '\n';
+    return;
+  }
+  // The head without its closing "}" (and the newline before it).
+  bool first = head == "{}";
+  head.resize(first ? 1 : head.size() - 2);
+  ioOut << head;
+  StreamList(ioOut, first, "environments", iModel.environments, &Writer::Environment);
+  StreamList(ioOut, first, "types", iModel.types, &Writer::Type);
+  StreamList(ioOut, first, "dictTypes", iModel.dictTypes, &Writer::DictType);
+  ioOut << "\n}\n";
 }
 
 }  // namespace
@@ -187,10 +235,9 @@ Json Writer::Model(const ZEQModel& iModel) const {
 bool ZEQModelWriter::ToText(const ZEQModel& iModel, const std::string& iBaseDirectory,
                             std::string& oText, std::string& oError) {
   try {
-    // Invalid UTF-8 in a name is replaced rather than refused.
-    oText =
-        Writer(iBaseDirectory).Model(iModel).dump(1, ' ', false, Json::error_handler_t::replace);
-    oText += '\n';
+    std::ostringstream text;
+    Writer(iBaseDirectory).Stream(iModel, text);
+    oText = std::move(text).str();
     oError.clear();
     return true;
   } catch (const std::exception& error) {
@@ -202,15 +249,14 @@ bool ZEQModelWriter::ToText(const ZEQModel& iModel, const std::string& iBaseDire
 bool ZEQModelWriter::WriteFile(const ZEQModel& iModel, const std::string& iPath,
                                std::string& oError) {
   try {
-    std::string text;
     std::string base = fs::absolute(iPath).parent_path().string();
-    if (!ToText(iModel, base, text, oError)) return false;
     std::ofstream file(iPath, std::ios::binary | std::ios::trunc);
     if (!file) {
       oError = iPath + ": cannot open for writing: " + std::strerror(errno);
       return false;
     }
-    file << text;
+    // Written as it is made: the text of a large model is never held whole.
+    Writer(base).Stream(iModel, file);
     file.close();
     if (!file) {
       oError = iPath + ": cannot write";

@@ -138,11 +138,15 @@ BrowseCommand::BrowseCommand(CLI::App& ioTool) {
       "browse",
       "Show the tree a search screen gets: environments, the types each listing offers "
       "(query and filter), their attributes and extensions");
-  _pCommand->add_option("--model", _ModelPath, "Model file (default: the bundled sample)")
-      ->type_name("FILE");
+  _pCommand->add_option("--model", _ModelPath, ModelSource::kOptionHelp)->type_name("FILE");
   _pCommand->add_option("--environment", _Environment, "Only this environment")->type_name("NAME");
   _pCommand->add_flag("--json", _Json, "Print JSON instead of a tree");
   _Settings.AddOptions(*_pCommand, true);
+  _pCommand->footer(
+      "Examples:\n"
+      "  zeqimm browse --environment BWP_Engineering\n"
+      "  zeqimm browse --filter --provider BWP_Supplier\n"
+      "  zeqimm browse --model repository/model.json --json --output tree.json");
 }
 
 bool BrowseCommand::Selected() const { return _pCommand->parsed(); }

@@ -11,6 +11,7 @@
 #include "output/Text.h"
 #include "output/ToolError.h"
 #include "reading/MetadataTree.h"
+#include "reading/ModelSource.h"
 
 namespace zeqimm {
 
@@ -132,11 +133,13 @@ DiffCommand::DiffCommand(CLI::App& ioTool) {
   // [OLD] [NEW] (a list of zero to two values is shown as a count).
   _pCommand->add_option("OLD", _OldModel, "The model file before (or use --model with --catalogs)")
       ->type_name("FILE");
-  _pCommand->add_option("NEW", _NewModel, "The model file after")->type_name("FILE");
+  _pCommand
+      ->add_option("NEW", _NewModel, "The model file after (either may be - for standard input)")
+      ->type_name("FILE");
   _pCommand
       ->add_option("--model", _ModelPath,
                    "With --catalogs: the model, compared with itself on other catalogs "
-                   "(default: the bundled sample)")
+                   "(default: the file that ZEQ_MODEL_FILE names, else the bundled sample)")
       ->type_name("FILE");
   _pCommand
       ->add_option("--catalogs", _CatalogsText,
@@ -151,6 +154,13 @@ DiffCommand::DiffCommand(CLI::App& ioTool) {
   _pCommand->add_option("--environment", _Environment, "Only this environment")->type_name("NAME");
   _pCommand->add_flag("--json", _Json, "Print JSON instead of text");
   _Settings.AddOptions(*_pCommand, true);
+  _pCommand->footer(
+      "Exit status: 0 no difference, 1 differences (with --fail-on vanish: something left a "
+      "listing), 2 trouble.\n\n"
+      "Examples:\n"
+      "  zeqimm diff old/model.json new/model.json\n"
+      "  zeqimm diff --model m.json --catalogs review/common,review/supplier\n"
+      "  zeqimm diff --fail-on vanish --json --output diff.json old.json new.json");
 }
 
 bool DiffCommand::Selected() const { return _pCommand->parsed(); }
@@ -171,11 +181,18 @@ int DiffCommand::Run() {
     if (models.size() != 2) {
       return ReportError("diff needs two model files (OLD NEW), or --model FILE --catalogs DIR");
     }
+    if (models[0] == "-" && models[1] == "-") {
+      return ReportError("OLD and NEW cannot both be - (standard input is read once)");
+    }
     before.modelPath = models[0];
     after.modelPath = models[1];
   } else {
     if (!models.empty()) {
       return ReportError("give either two model files or --catalogs, not both");
+    }
+    if (_ModelPath == "-" || (_ModelPath.empty() && ModelSource::DefaultPath() == "-")) {
+      return ReportError(
+          "--catalogs reads the model twice, once for each state: give a file, not -");
     }
     before.modelPath = after.modelPath = _ModelPath;
     after.replaceCatalogs = true;

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "documents/JsonReports.h"
+#include "output/Console.h"
 #include "output/JsonDocument.h"
 #include "output/Progress.h"
 #include "output/Text.h"
@@ -24,6 +25,14 @@ std::string StepIndent(int iDepth) {
   constexpr int kIndentedLevels = 16;
   if (iDepth <= kIndentedLevels) return std::string(static_cast<std::size_t>(iDepth) * 2, ' ');
   return std::string(kIndentedLevels * 2, ' ') + "[level " + std::to_string(iDepth) + "] ";
+}
+
+// Type identifiers and dictionary type names, for a misspelt TYPE.
+std::vector<std::string> TypeNames(const ZEQModel& iModel) {
+  std::vector<std::string> names;
+  for (const ZEQModelType& type : iModel.types) names.push_back(type.id);
+  for (const ZEQModelDictType& type : iModel.dictTypes) names.push_back(type.name);
+  return names;
 }
 
 std::string ListingLine(const TypeExplanation& iExplanation) {
@@ -53,18 +62,25 @@ ExplainCommand::ExplainCommand(CLI::App& ioTool) {
                    "Type identifiers (or dictionary type names), checked in "
                    "order in one process")
       ->required();
-  _pCommand->add_option("--model", _ModelPath, "Model file (default: the bundled sample)")
-      ->type_name("FILE");
+  _pCommand->add_option("--model", _ModelPath, ModelSource::kOptionHelp)->type_name("FILE");
   _pCommand->add_flag("--json", _Json, "Print JSON instead of text");
   _Settings.AddOptions(*_pCommand, false);
+  _pCommand->footer(
+      "Examples:\n"
+      "  zeqimm explain BWPImpeller\n"
+      "  zeqimm explain --filter BWPCasing BWPImpeller\n"
+      "  zeqimm explain --provider BWP_Supplier --json BWPSealKit");
 }
 
 bool ExplainCommand::Selected() const { return _pCommand->parsed(); }
 
 void ExplainCommand::PrintText(const TypeExplanation& iExplanation) {
+  using Style = Console::Style;
+  Console console;
   const TypeExplanation& e = iExplanation;
   const char* use = e.forQuery ? "query" : "filter";
-  std::cout << "Type " << e.type << "  " << Quote(e.nls) << '\n';
+  std::cout << console.Paint(Style::Heading, "Type " + e.type) << "  "
+            << console.Paint(Style::Display, Quote(e.nls)) << '\n';
   std::cout << "  names: custo " << Quote(e.custo) << ", modeler " << Quote(e.modeler) << ", core "
             << Quote(e.core) << '\n';
   if (!e.plmType) {
@@ -86,18 +102,18 @@ void ExplainCommand::PrintText(const TypeExplanation& iExplanation) {
   for (const DecisionStep& step : e.steps)
     std::cout << "    " << StepIndent(step.depth) << step.text << '\n';
   if (!e.answered) {
-    std::cout << "  answer: none (" << e.result
+    std::cout << "  " << console.Paint(Style::Faint, "answer:") << " none (" << e.result
               << "): the screen then decides from the type's core type and the default core "
                  "types for customized types\n";
     return;
   }
-  std::cout << "  answer: " << e.result << ", " << (e.flag ? "TRUE" : "FALSE") << ": "
-            << (e.flag ? "shown" : "hidden") << " for " << use << '\n';
-  if (e.decidedText.empty()) {
-    std::cout << "  decided by: no catalog; the flag keeps its preset\n";
-    return;
-  }
-  std::cout << "  decided by: " << e.decidedText << '\n';
+  std::string verdict = std::string(e.flag ? "shown" : "hidden") + " for " + use;
+  std::cout << "  " << console.Paint(Style::Faint, "answer:") << " " << e.result << ", "
+            << (e.flag ? "TRUE" : "FALSE") << ": "
+            << console.Paint(e.flag ? Style::Offered : Style::Hidden, verdict) << '\n';
+  std::cout << "  " << console.Paint(Style::Faint, "decided by:") << " "
+            << (e.decidedText.empty() ? "no catalog; the flag keeps its preset" : e.decidedText)
+            << '\n';
 }
 
 int ExplainCommand::Run() {
@@ -108,7 +124,8 @@ int ExplainCommand::Run() {
   for (const std::string& name : _Types) {
     if (!TypeExplainer::Known(model, name)) {
       return ReportError("unknown type '" + ShownInput(name) +
-                         "' (no type identifier or dictionary type of that name)");
+                         "' (no type identifier or dictionary type of that name)" +
+                         DidYouMean(name, TypeNames(model.Model())));
     }
   }
 

@@ -40,6 +40,11 @@ GenerateCommand::GenerateCommand(CLI::App& ioTool) {
                       "Write into a directory that is not empty, replacing the files of the "
                       "repository it already holds (each one told on standard error)");
   _pCommand->add_flag("--json", _Json, "Print JSON instead of text");
+  _pCommand->footer(
+      "Examples:\n"
+      "  zeqimm generate --types 100000 /tmp/big\n"
+      "  zeqimm generate --types 1000 --depth 1000 --catalog-every 100000 /tmp/deep\n"
+      "  zeqimm browse --model /tmp/big/model.json");
 }
 
 bool GenerateCommand::Selected() const { return _pCommand->parsed(); }

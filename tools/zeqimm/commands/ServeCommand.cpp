@@ -1,6 +1,8 @@
 #include "commands/ServeCommand.h"
 
+#include <netdb.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -24,6 +26,34 @@
 namespace zeqimm {
 
 namespace {
+
+// Why iAddress:iPort cannot be listened on, found by binding a socket of
+// its own to it: the HTTP server does not keep the reason.
+std::string WhyNotListening(const std::string& iAddress, int iPort) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_PASSIVE;
+  addrinfo* found = nullptr;
+  std::string port = std::to_string(iPort);
+  if (::getaddrinfo(iAddress.c_str(), port.c_str(), &hints, &found) != 0 || found == nullptr) {
+    return "not an address or a name of a host";
+  }
+  std::string reason = "address in use or not of this machine";
+  int fd = ::socket(found->ai_family, found->ai_socktype, found->ai_protocol);
+  if (fd >= 0) {
+    int yes = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    if (::bind(fd, found->ai_addr, found->ai_addrlen) != 0) {
+      if (errno == EADDRINUSE) reason = "the port is in use";
+      if (errno == EADDRNOTAVAIL) reason = "not an address of this machine";
+      if (errno == EACCES) reason = "no permission for that port";
+    }
+    ::close(fd);
+  }
+  ::freeaddrinfo(found);
+  return reason;
+}
 
 sigset_t StopSignals() {
   sigset_t signals;
@@ -71,8 +101,7 @@ ServeCommand::ServeCommand(CLI::App& ioTool) {
       "serve",
       "Serve a local web page that previews what the search screens get: the tree, why a type "
       "is shown or hidden, and the catalog problems");
-  _pCommand->add_option("--model", _ModelPath, "Model file (default: the bundled sample)")
-      ->type_name("FILE");
+  _pCommand->add_option("--model", _ModelPath, ModelSource::kOptionHelp)->type_name("FILE");
   _pCommand->add_option("--port", _Port, "Port to listen on; 0 picks a free one (default: 8080)")
       ->type_name("N")
       ->check(CLI::Range(0, 65535));
@@ -84,11 +113,20 @@ ServeCommand::ServeCommand(CLI::App& ioTool) {
   _pCommand
       ->add_option("--bind", _Bind, "Address to listen on (default: 127.0.0.1, this machine only)")
       ->type_name("ADDRESS");
+  _pCommand->footer(
+      "Examples:\n"
+      "  zeqimm serve\n"
+      "  zeqimm serve --model repository/model.json --port 0\n"
+      "  zeqimm serve --catalogs review/catalogs/common,review/catalogs/supplier");
 }
 
 bool ServeCommand::Selected() const { return _pCommand->parsed(); }
 
 int ServeCommand::Run() {
+  // The page reads the model again (its reloads, its child processes).
+  if (_ModelPath == "-" || (_ModelPath.empty() && ModelSource::DefaultPath() == "-")) {
+    return ReportError("serve reads the model more than once: give a file, not -");
+  }
   ModelSource model;
   std::string error;
   if (!model.Load(_ModelPath, error)) return ReportError(error);
@@ -111,8 +149,8 @@ int ServeCommand::Run() {
   WebServer server(api);
   int port = server.Bind(_Bind, _Port);
   if (port < 0) {
-    return ReportError("cannot listen on " + _Bind + ":" + std::to_string(_Port) +
-                       " (address in use or not of this machine)");
+    return ReportError("cannot listen on " + _Bind + ":" + std::to_string(_Port) + " (" +
+                       WhyNotListening(_Bind, _Port) + ")");
   }
   if (!WebServer::IsLoopback(_Bind)) {
     std::cerr << "zeqimm: warning: listening on " << _Bind

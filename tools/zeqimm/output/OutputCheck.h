@@ -25,6 +25,8 @@ class OutputCheck : public std::streambuf {
   // (differences, problems) passes kExitError, so that lost output never
   // reads as one.
   int Finish(int iStatus, int iLostStatus = kExitProblems);
+  // Whether a write failed (known once Finish ran).
+  bool Lost() const { return _Error != 0; }
 
  protected:
   int_type overflow(int_type iChar) override;

@@ -1,5 +1,6 @@
 #include "output/Text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
@@ -220,6 +221,57 @@ std::string CoreTypeIdentifier(int iValue) {
     if (core.value == iValue) return core.identifier;
   }
   return "";
+}
+
+namespace {
+
+std::size_t FoldedDistance(std::string_view iA, std::string_view iB) {
+  auto fold = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
+  std::vector<std::size_t> previous(iB.size() + 1), current(iB.size() + 1);
+  for (std::size_t j = 0; j <= iB.size(); ++j) previous[j] = j;
+  for (std::size_t i = 1; i <= iA.size(); ++i) {
+    current[0] = i;
+    for (std::size_t j = 1; j <= iB.size(); ++j) {
+      std::size_t substitute = previous[j - 1] + (fold(iA[i - 1]) == fold(iB[j - 1]) ? 0 : 1);
+      current[j] = std::min({previous[j] + 1, current[j - 1] + 1, substitute});
+    }
+    std::swap(previous, current);
+  }
+  return previous[iB.size()];
+}
+
+}  // namespace
+
+std::string NearMiss(std::string_view iWord, const std::vector<std::string>& iKnown) {
+  constexpr std::size_t kMostEdits = 2;
+  for (const std::string& known : iKnown) {
+    if (EqualsIgnoringCase(iWord, known)) return known;
+  }
+  std::string best;
+  std::size_t bestDistance = kMostEdits + 1;
+  bool tie = false;
+  for (const std::string& known : iKnown) {
+    // The distance is at least the difference of lengths: a long word (a
+    // pasted file, say) is not compared at all.
+    std::size_t longer = std::max(known.size(), iWord.size());
+    if (longer - std::min(known.size(), iWord.size()) > kMostEdits) continue;
+    std::size_t distance = FoldedDistance(iWord, known);
+    if (distance * 2 >= longer) continue;
+    if (distance < bestDistance) {
+      best = known;
+      bestDistance = distance;
+      tie = false;
+    } else if (distance == bestDistance && known != best) {
+      tie = true;
+    }
+  }
+  return tie ? "" : best;
+}
+
+std::string DidYouMean(std::string_view iWord, const std::vector<std::string>& iKnown) {
+  std::string nearest = NearMiss(iWord, iKnown);
+  if (nearest.empty()) return "";
+  return "; did you mean '" + nearest + "'?";
 }
 
 }  // namespace zeqimm

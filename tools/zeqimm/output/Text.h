@@ -60,6 +60,14 @@ std::string CoreTypeIdentifier(int iValue);
 
 bool EqualsIgnoringCase(std::string_view iA, std::string_view iB);
 
+// The one name of iKnown that iWord most likely misspells: the same name in
+// other letter case, else the nearest within two edits (letter case aside)
+// and fewer than half its length; "" when none is, or two are equally near.
+std::string NearMiss(std::string_view iWord, const std::vector<std::string>& iKnown);
+
+// "; did you mean 'NAME'?" for NearMiss, "" without one.
+std::string DidYouMean(std::string_view iWord, const std::vector<std::string>& iKnown);
+
 }  // namespace zeqimm
 
 #endif

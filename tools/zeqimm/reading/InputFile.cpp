@@ -68,15 +68,12 @@ bool InputFile::Check(const std::string& iPath, std::string& oError) {
   return file.fd >= 0;
 }
 
-bool InputFile::Read(const std::string& iPath, std::string& oText, std::string& oError) {
-  long long size = 0;
-  Descriptor file{OpenChecked(iPath, size, oError)};
-  if (file.fd < 0) return false;
-  oText.clear();
-  oText.reserve(static_cast<std::size_t>(size));
+namespace {
+
+bool ReadAll(int iFd, const std::string& iPath, std::string& oText, std::string& oError) {
   char chunk[65536];
   for (;;) {
-    ssize_t count = ::read(file.fd, chunk, sizeof(chunk));
+    ssize_t count = ::read(iFd, chunk, sizeof(chunk));
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) {
       oError = iPath + ": cannot read file: " + std::strerror(errno);
@@ -85,11 +82,28 @@ bool InputFile::Read(const std::string& iPath, std::string& oText, std::string& 
     if (count == 0) return true;
     oText.append(chunk, static_cast<std::size_t>(count));
     // A file that grows while it is read is held to the same bound.
-    if (static_cast<long long>(oText.size()) > kMaxSize) {
+    if (static_cast<long long>(oText.size()) > InputFile::kMaxSize) {
       oError = TooLarge(iPath);
       return false;
     }
   }
+}
+
+}  // namespace
+
+bool InputFile::Read(const std::string& iPath, std::string& oText, std::string& oError) {
+  long long size = 0;
+  Descriptor file{OpenChecked(iPath, size, oError)};
+  if (file.fd < 0) return false;
+  oText.clear();
+  oText.reserve(static_cast<std::size_t>(size));
+  return ReadAll(file.fd, iPath, oText, oError);
+}
+
+bool InputFile::ReadStandardInput(const std::string& iName, std::string& oText,
+                                  std::string& oError) {
+  oText.clear();
+  return ReadAll(STDIN_FILENO, iName, oText, oError);
 }
 
 InputFile::LineRead InputFile::ReadLine(std::istream& ioInput, std::string& oLine,

@@ -31,6 +31,9 @@ class InputFile {
   // The same checks without reading: true when iPath is a regular file that
   // Read would take (for a reader that goes through the file itself).
   static bool Check(const std::string& iPath, std::string& oError);
+  // Standard input read to its end, held to the same bound; oError starts
+  // with iName.
+  static bool ReadStandardInput(const std::string& iName, std::string& oText, std::string& oError);
 };
 
 }  // namespace zeqimm

@@ -301,7 +301,10 @@ bool MetadataTreeReader::Read(const std::string& iEnvironment, MetadataTree& oTr
   }
   ReleaseListings(query, filter);
   if (!iEnvironment.empty() && oTree.environments.empty()) {
-    oError = "unknown environment '" + ShownInput(iEnvironment) + "'";
+    std::vector<std::string> names;
+    for (const TreeEnvironment& listed : first.environments) names.push_back(listed.name);
+    oError =
+        "unknown environment '" + ShownInput(iEnvironment) + "'" + DidYouMean(iEnvironment, names);
     return false;
   }
   return true;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -53,8 +54,31 @@ std::string ModelSource::SamplePath(std::vector<std::string>* oLookedAt) {
   return "";
 }
 
+std::string ModelSource::DefaultPath() {
+  const char* path = std::getenv("ZEQ_MODEL_FILE");
+  return path == nullptr ? std::string() : std::string(path);
+}
+
+bool ModelSource::LoadStandardInput(std::string& oError) {
+  std::string text;
+  if (!InputFile::ReadStandardInput(kStandardInput, text, oError)) return false;
+  std::error_code current;
+  std::string directory = fs::current_path(current).string();
+  ZEQModel model;
+  if (!ZEQModelLoader::LoadText(text, directory, kStandardInput, model, oError)) return false;
+  if (!Install(std::move(model), oError)) {
+    oError = std::string(kStandardInput) + ": " + oError;
+    return false;
+  }
+  _Path = kStandardInput;
+  _Directory = directory;
+  return true;
+}
+
 bool ModelSource::Load(const std::string& iPath, std::string& oError) {
-  std::string path = iPath;
+  if (iPath == "-") return LoadStandardInput(oError);
+  std::string path = iPath.empty() ? DefaultPath() : iPath;
+  if (path == "-") return LoadStandardInput(oError);
   if (path.empty()) {
     std::vector<std::string> lookedAt;
     path = SamplePath(&lookedAt);

@@ -20,9 +20,21 @@ class ModelSource {
   // The sample model: the installed copy when it exists, else the one of the
   // source tree. "" when neither exists; oLookedAt lists the places tried.
   static std::string SamplePath(std::vector<std::string>* oLookedAt = nullptr);
+  // What "" stands for: ZEQ_MODEL_FILE's file when it is set and not empty,
+  // else "" (the sample).
+  static std::string DefaultPath();
+  // How standard input is named in messages.
+  static constexpr const char* kStandardInput = "<stdin>";
+  // The help of every command's --model.
+  static constexpr const char* kOptionHelp =
+      "Model file, or - for standard input (default: the file that ZEQ_MODEL_FILE names, else "
+      "the bundled sample)";
 
-  // Loads iPath ("" : the sample) and installs it in the platform stand-in.
-  // On failure oError is one line naming the file and the problem.
+  // Loads iPath and installs it in the platform stand-in: "-" reads
+  // standard input (paths in it are relative to the working folder), ""
+  // the file that ZEQ_MODEL_FILE names when it is set and not empty, else
+  // the sample. On failure oError is one line naming the file and the
+  // problem.
   bool Load(const std::string& iPath, std::string& oError);
   // Installs an empty model (no file).
   void LoadEmpty();
@@ -47,6 +59,7 @@ class ModelSource {
   std::string DisplayMessage(std::string iText) const;
 
  private:
+  bool LoadStandardInput(std::string& oError);
   // Installs iModel, moved into the stand-in, and keeps a share of it.
   bool Install(ZEQModel iModel, std::string& oError);
 

@@ -32,6 +32,19 @@ std::set<std::string> KnownModelers(const ZEQModel& iModel) {
   return modelers;
 }
 
+std::vector<std::string> ProviderNames(const ZEQModel& iModel) {
+  std::vector<std::string> names;
+  if (!iModel.connectedProvider.empty()) names.push_back(iModel.connectedProvider);
+  for (const ZEQModelProvider& provider : iModel.providers) names.push_back(provider.name);
+  return names;
+}
+
+std::vector<std::string> DictionaryTypeNames(const ZEQModel& iModel) {
+  std::vector<std::string> names;
+  for (const ZEQModelDictType& type : iModel.dictTypes) names.push_back(type.name);
+  return names;
+}
+
 bool KnownProvider(const ZEQModel& iModel, const std::string& iName) {
   if (iName == iModel.connectedProvider) return true;
   for (const ZEQModelProvider& provider : iModel.providers) {
@@ -71,7 +84,8 @@ void ScreenSettings::AddOptions(CLI::App& ioCommand, bool iFull) {
 bool ScreenSettings::Resolve(const ZEQModel& iModel, std::string& oError) {
   _ProviderKnown = _Provider.empty() || KnownProvider(iModel, _Provider);
   if (!_ProviderKnown && !_AcceptUnknownProvider) {
-    oError = "unknown provider '" + ShownInput(_Provider) + "'";
+    oError = "unknown provider '" + ShownInput(_Provider) + "'" +
+             DidYouMean(_Provider, ProviderNames(iModel));
     return false;
   }
   if (_NoCheck && !_DefaultCoreTypesText.empty()) {
@@ -100,7 +114,8 @@ bool ScreenSettings::Resolve(const ZEQModel& iModel, std::string& oError) {
   if (_Zorbel) ZEQStandIn::SetZorbelActivated(true);
   for (const std::string& name : SplitList(_TypesText)) {
     if (!IsDictionaryType(name)) {
-      oError = "unknown type '" + ShownInput(name) + "' (no dictionary type of that name)";
+      oError = "unknown type '" + ShownInput(name) + "' (no dictionary type of that name)" +
+               DidYouMean(name, DictionaryTypeNames(iModel));
       return false;
     }
     _Types.push_back(name);
@@ -108,7 +123,8 @@ bool ScreenSettings::Resolve(const ZEQModel& iModel, std::string& oError) {
   std::set<std::string> modelers = KnownModelers(iModel);
   for (const std::string& name : SplitList(_ModelersText)) {
     if (modelers.count(name) == 0) {
-      oError = "unknown modeler '" + ShownInput(name) + "'";
+      oError = "unknown modeler '" + ShownInput(name) + "'" +
+               DidYouMean(name, std::vector<std::string>(modelers.begin(), modelers.end()));
       return false;
     }
     _Modelers.push_back(name);

@@ -270,7 +270,24 @@ void CatalogCheck::ReportLoadFailure(const std::string& iFile, const std::string
                "nor any other entry of the file");
     return;
   }
-  Report(iFile, 0, "not-loaded", "does not load: " + _Model.DisplayMessage(iError));
+  // The reader names the file and the line; the report's place says both.
+  std::string message = _Model.DisplayMessage(iError);
+  std::string prefix = iFile + ":";
+  if (message.rfind(prefix, 0) == 0) {
+    message.erase(0, prefix.size());
+    std::size_t digits = 0;
+    while (digits < message.size() && digits < 9 && message[digits] >= '0' &&
+           message[digits] <= '9') {
+      ++digits;
+    }
+    if (digits > 0 && message.compare(digits, 2, ": ") == 0) {
+      line = std::stoi(message.substr(0, digits));
+      message.erase(0, digits + 2);
+    } else if (message.rfind(' ', 0) == 0) {
+      message.erase(0, 1);
+    }
+  }
+  Report(iFile, line, "not-loaded", "does not load: " + message);
 }
 
 void CatalogCheck::CheckFile(const std::string& iDirectory, const std::string& iName,

@@ -17,15 +17,21 @@ namespace zeqimm {
 ScriptRunner::ScriptRunner(CLI::App& ioTool) {
   _pCommand = ioTool.add_subcommand(
       "run",
-      "Run a script of library calls (docs/script-language.md), printing each line with its "
-      "result");
+      "Run a script of library calls, printing each line with its result (the language: "
+      "script-language.md among the installed guides); exit status 1 when a line fails");
   _pCommand->add_option("SCRIPT", _Script, "Script file, or - for standard input")->required();
   _pCommand
       ->add_option("--model", _ModelPath,
-                   "Model installed before the script (default: the bundled sample)")
+                   "Model installed before the script, or - for standard input (default: the "
+                   "file that ZEQ_MODEL_FILE names, else the bundled sample)")
       ->type_name("FILE");
   _pCommand->add_flag("--json", _Json,
                       "Print the lines carried out, their results, calls and traces as JSON");
+  _pCommand->footer(
+      "Examples:\n"
+      "  zeqimm run session.zqs\n"
+      "  echo 'new BROWSE' | zeqimm run -\n"
+      "  zeqimm run --model repository/model.json --json session.zqs");
 }
 
 bool ScriptRunner::Selected() const { return _pCommand->parsed(); }
@@ -37,6 +43,10 @@ int ScriptRunner::Run() {
   // A file-system failure is a message, never an exception.
   std::error_code failure;
   std::string directory = std::filesystem::current_path(failure).string();
+  if (_Script == "-" &&
+      (_ModelPath == "-" || (_ModelPath.empty() && ModelSource::DefaultPath() == "-"))) {
+    return ReportError("the script and the model cannot both be - (standard input is read once)");
+  }
   if (_Script != "-") {
     std::string text, error;
     if (!InputFile::Read(_Script, text, error)) {

@@ -65,8 +65,14 @@ ScriptShell::ScriptShell(CLI::App& ioTool) {
       "Type library calls interactively (the language of `run`), with history and "
       "completion");
   _pCommand
-      ->add_option("--model", _ModelPath, "Model installed at start (default: the bundled sample)")
+      ->add_option("--model", _ModelPath,
+                   "Model installed at start (default: the file that ZEQ_MODEL_FILE names, else "
+                   "the bundled sample)")
       ->type_name("FILE");
+  _pCommand->footer(
+      "Examples:\n"
+      "  zeqimm shell\n"
+      "  zeqimm shell --model repository/model.json");
 }
 
 bool ScriptShell::Selected() const { return _pCommand->parsed(); }

@@ -214,7 +214,9 @@ ApiResponse ServeApi::State() const {
   nlohmann::ordered_json coreTypes = nlohmann::ordered_json::array();
   for (int value = 0; value <= 5; ++value) coreTypes.push_back(CoreTypeIdentifier(value));
   nlohmann::ordered_json state = {
-      {"model", _ModelArgument.empty() ? std::string() : _Model.Path()},
+      // null for the sample, as every document of the tool says it.
+      {"model",
+       _ModelArgument.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(_Model.Path())},
       {"startedAt", _StartedAt},
       {"stateId", _StateId},
       {"process", static_cast<long>(::getpid())},

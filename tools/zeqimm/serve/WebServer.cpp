@@ -78,8 +78,15 @@ void WebServer::Route() {
         return httplib::Server::HandlerResponse::Handled;
       });
   // Every failure, the HTTP library's own included, is a JSON error.
-  server.set_error_handler([](const httplib::Request&, httplib::Response& ioResponse) {
+  server.set_error_handler([](const httplib::Request& iRequest, httplib::Response& ioResponse) {
     if (!ioResponse.body.empty()) return;
+    // The HTTP library refuses a POST without a length before any route.
+    if (ioResponse.status == 400 && iRequest.method == "POST" &&
+        !iRequest.has_header("Content-Length")) {
+      std::string message = "a POST needs the header Content-Length (0 without a body)";
+      if (iRequest.path == "/api/reload") message += std::string(" and ") + kReloadHeader + ": 1";
+      return Answer(ioResponse, ServeApi::Error(400, message));
+    }
     std::string message = ioResponse.status == 404   ? "no such resource"
                           : ioResponse.status == 405 ? "method not allowed"
                           : ioResponse.status == 413 ? "request too large"

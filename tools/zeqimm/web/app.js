@@ -141,6 +141,11 @@
       }
     }
     $('count').textContent = shownTypes + (shownTypes === 1 ? ' type' : ' types');
+    // A filter that matches nothing says so, instead of a blank tree.
+    const nomatch = $('nomatch');
+    nomatch.hidden = !(needle && rows.length === 0);
+    nomatch.textContent = nomatch.hidden ? '' : 'No type matches \u201c' + state.filter +
+        '\u201d (by internal or display name).';
     return rows;
   }
 
