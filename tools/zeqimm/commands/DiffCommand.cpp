@@ -77,15 +77,24 @@ class DiffPrinter {
               << '\n';
   }
 
-  void Reasons(int iIndent, const ItemReasons& iReasons) const {
-    std::string indent(static_cast<std::size_t>(iIndent), ' ');
-    if (iReasons.before && iReasons.after && *iReasons.before == *iReasons.after) {
-      std::cout << indent << "  decided by, before and after: " << iReasons.after->Describe()
+  // A reason's first line after its label, the others below it.
+  static void Reason(const std::string& iIndent, const std::string& iLabel,
+                     const VisibilityReason& iReason) {
+    std::vector<std::string> lines = iReason.Lines();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      std::cout << iIndent << (i == 0 ? iLabel : std::string(iLabel.size(), ' ')) << lines[i]
                 << '\n';
+    }
+  }
+
+  void Reasons(int iIndent, const ItemReasons& iReasons) const {
+    std::string indent(static_cast<std::size_t>(iIndent) + 2, ' ');
+    if (iReasons.before && iReasons.after && *iReasons.before == *iReasons.after) {
+      Reason(indent, "decided by, before and after: ", *iReasons.after);
       return;
     }
-    if (iReasons.before) std::cout << indent << "  before: " << iReasons.before->Describe() << '\n';
-    if (iReasons.after) std::cout << indent << "  after:  " << iReasons.after->Describe() << '\n';
+    if (iReasons.before) Reason(indent, "before: ", *iReasons.before);
+    if (iReasons.after) Reason(indent, "after:  ", *iReasons.after);
   }
 
   void Attributes(int iIndent, const std::vector<AttributeChange>& iChanges) const {

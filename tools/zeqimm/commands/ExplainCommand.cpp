@@ -41,6 +41,24 @@ std::string ListingLine(const TypeExplanation& iExplanation) {
   return Join(parts, "; ");
 }
 
+// The entries the check read, in order, with what each gave and the
+// findings on it; left out when the deciding entry is the only one.
+void PrintEntries(const DecisionOutcome& iOutcome) {
+  bool notes = !iOutcome.notes.empty();
+  for (const OutcomeEntry& entry : iOutcome.entries) notes = notes || !entry.notes.empty();
+  if (!notes &&
+      (iOutcome.entries.empty() || (iOutcome.entries.size() == 1 && iOutcome.entries[0].decided))) {
+    return;
+  }
+  if (!iOutcome.entries.empty()) std::cout << "  entries read, in order:\n";
+  for (const OutcomeEntry& entry : iOutcome.entries) {
+    std::cout << "    " << entry.Where() << ": " << entry.gave
+              << (entry.decided ? "; this decided" : "") << '\n';
+    for (const OutcomeNote& note : entry.notes) std::cout << "      note: " << note.text << '\n';
+  }
+  for (const OutcomeNote& note : iOutcome.notes) std::cout << "  note: " << note.text << '\n';
+}
+
 }  // namespace
 
 ExplainCommand::ExplainCommand(CLI::App& ioTool) {
@@ -89,15 +107,20 @@ void ExplainCommand::PrintText(const TypeExplanation& iExplanation) {
     std::cout << "  answer: none (" << e.result
               << "): the screen then decides from the type's core type and the default core "
                  "types for customized types\n";
+    PrintEntries(e.outcome);
     return;
   }
   std::cout << "  answer: " << e.result << ", " << (e.flag ? "TRUE" : "FALSE") << ": "
             << (e.flag ? "shown" : "hidden") << " for " << use << '\n';
   if (e.decidedText.empty()) {
-    std::cout << "  decided by: no catalog; the flag keeps its preset\n";
-    return;
+    std::cout << "  decided by: "
+              << (e.outcome.entries.empty() ? std::string("no catalog; the flag keeps its preset")
+                                            : e.outcome.RuleText())
+              << '\n';
+  } else {
+    std::cout << "  decided by: " << e.decidedText << '\n';
   }
-  std::cout << "  decided by: " << e.decidedText << '\n';
+  PrintEntries(e.outcome);
 }
 
 int ExplainCommand::Run() {

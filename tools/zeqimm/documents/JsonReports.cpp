@@ -90,6 +90,12 @@ Json ExplanationJson(const TypeExplanation& iExplanation) {
   answer["answered"] = e.answered;
   answer["flag"] = e.answered ? Json(e.flag) : Json();
   answer["decidedBy"] = DecidedJson(e);
+  answer["rule"] = DecisionOutcome::RuleName(e.outcome.rule);
+  answer["ruleText"] = e.outcome.RuleText();
+  Json path = Json::array();
+  for (const OutcomeEntry& read : e.outcome.entries) path.push_back(read.Json());
+  answer["path"] = path;
+  answer["notes"] = OutcomeNote::ListJson(e.outcome.notes);
   Json entry;
   entry["type"] = e.type;
   entry["nls"] = e.nls;

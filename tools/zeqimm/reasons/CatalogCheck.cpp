@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "ZEQLRXNavMetadataServices.h"
@@ -343,11 +344,14 @@ CatalogCheckResult CatalogCheck::Run() {
       }
       std::sort(names.begin(), names.end());
       bool firstVisit = _Directories.insert(directory).second;
-      Progress progress("checking the catalogs of " + _Model.Display(directory),
-                        static_cast<long>(names.size()));
+      std::optional<Progress> progress;
+      if (!_Quiet) {
+        progress.emplace("checking the catalogs of " + _Model.Display(directory),
+                         static_cast<long>(names.size()));
+      }
       long done = 0;
       for (const std::string& name : names) {
-        progress.Update(done++);
+        if (progress) progress->Update(done++);
         CheckFile(directory, name, firstVisit, firstLoaded);
       }
     }

@@ -36,7 +36,9 @@ struct CatalogCheckResult {
 
 class CatalogCheck {
  public:
-  explicit CatalogCheck(const ModelSource& iModel) : _Model(iModel) {}
+  // iQuiet: no progress line (a check run inside another piece of work).
+  explicit CatalogCheck(const ModelSource& iModel, bool iQuiet = false)
+      : _Model(iModel), _Quiet(iQuiet) {}
 
   CatalogCheckResult Run();
 
@@ -67,6 +69,7 @@ class CatalogCheck {
               const std::string& iText);
 
   const ModelSource& _Model;
+  bool _Quiet;
   KeyIndex _Index;
   CatalogCheckResult _Result;
   std::set<std::string> _Directories;
