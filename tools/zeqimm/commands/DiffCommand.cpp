@@ -55,6 +55,7 @@ class DiffPrinter {
         break;
       }
     }
+    Order(4, iType.before, iType.after, iType.orderBefore, iType.orderAfter);
     Reasons(4, iType.reasons);
     Attributes(6, iType.attributes);
     for (const ExtensionDifference& extension : iType.extensions) Extension(extension);
@@ -74,6 +75,30 @@ class DiffPrinter {
     if (iSign == '-') sign = _Console.Paint(Style::Hidden, sign);
     if (iSign == '~') sign = _Console.Paint(Style::Display, sign);
     std::cout << std::string(static_cast<std::size_t>(iIndent), ' ') << sign << ' ' << iText
+              << '\n';
+  }
+
+  // Beside a changed mark that the order of the checks decides in a state.
+  void Order(int iIndent, const zeqimm::Offer& iBefore, const zeqimm::Offer& iAfter,
+             const zeqimm::Offer& iOrderBefore, const zeqimm::Offer& iOrderAfter) const {
+    std::vector<std::string> parts;
+    auto add = [&](const zeqimm::Offer& iOrder, const char* iState) {
+      bool query = iOrder.query && iBefore.query != iAfter.query;
+      bool filter = iOrder.filter && iBefore.filter != iAfter.filter;
+      if (!query && !filter) return;
+      std::string uses = query && filter ? "the query and filter marks"
+                         : query         ? "the query mark"
+                                         : "the filter mark";
+      parts.push_back(uses + " " + iState);
+    };
+    add(iOrderBefore, "before");
+    add(iOrderAfter, "after");
+    if (parts.empty()) return;
+    std::cout << std::string(static_cast<std::size_t>(iIndent) + 2, ' ')
+              << _Console.Paint(Style::Hidden,
+                                "order-dependent: " + Join(parts, ", ") +
+                                    " (the first check in a process and the later, cached ones "
+                                    "differ)")
               << '\n';
   }
 
@@ -117,6 +142,7 @@ class DiffPrinter {
     } else {
       Line(6, ' ', line + Offer(iExtension.after));
     }
+    Order(8, iExtension.before, iExtension.after, iExtension.orderBefore, iExtension.orderAfter);
     Reasons(8, iExtension.reasons);
     Attributes(10, iExtension.attributes);
   }

@@ -56,6 +56,9 @@ class CatalogCheck {
     // with the type's own (late-type name) key: without the latter the
     // classic key is read only when the listing presets "hidden".
     std::map<std::string, std::string> ownKeyOfClassicKey;
+    // Late-type name -> dictionary type: the inherited check reads the
+    // catalog of that name with that key.
+    std::map<std::string, std::string> typeOfLateName;
   };
 
   void BuildIndex();

@@ -252,13 +252,24 @@ DecisionOutcome DecisionOutcomeReader::Read(const DecisionPath& iPath, HRESULT i
       }
       for (const CatalogProblem& problem : FindingsOf(entry.file)) {
         bool onEntry = entry.line > 0 && problem.line == entry.line;
-        // A missing own key is what a key-preset finding is about.
+        // A missing own key is what these findings are about.
         bool onMissing =
-            read.kind == DecisionRead::Kind::KeyMissing && problem.kind == "key-preset";
+            read.kind == DecisionRead::Kind::KeyMissing && problem.kind == "order-dependent";
         if (onEntry || onMissing) entry.notes.push_back(NoteOf(problem));
       }
     }
     entry.gave = Gave(read, iForQuery);
+    if (entry.kind != OutcomeEntry::Kind::Cache) {
+      _Known.emplace(entry.subject, entry);
+    } else if (auto known = _Known.find(entry.subject); known != _Known.end()) {
+      entry.kind = known->second.kind;
+      entry.file = known->second.file;
+      entry.line = known->second.line;
+      entry.key = known->second.key;
+      entry.value = known->second.value;
+      entry.notes = known->second.notes;
+      entry.fromCache = true;
+    }
     outcome.entries.push_back(std::move(entry));
   }
   for (const auto& [catalog, directory] : iPath.Refused()) {

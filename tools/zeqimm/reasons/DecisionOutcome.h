@@ -5,7 +5,8 @@
 // entry, the screen's preset, or the default core types for customized
 // types when the check gave no answer. DecisionOutcomeReader builds them;
 // it reads a catalog file's lines and check-catalogs' findings once per
-// process and keeps them. It interprets the library's record; it does not
+// process and keeps them, and tells an answer of the cache by the entry an
+// earlier check of the same process read. It interprets the library's record; it does not
 // apply the visibility rules itself. Plain data out.
 #ifndef ZEQIMM_TOOL_DECISION_OUTCOME_H
 #define ZEQIMM_TOOL_DECISION_OUTCOME_H
@@ -98,6 +99,9 @@ class DecisionOutcomeReader {
   std::map<std::string, std::vector<ZEQRscCatalogEntry>> _Keys;  // per catalog file
   std::unique_ptr<CatalogCheckResult> _Findings;
   std::map<std::string, std::vector<CatalogProblem>> _FindingsByFile;
+  // The entry each subject's check read first in this process: the cache's
+  // later answers for that subject are told by it.
+  std::map<std::string, OutcomeEntry> _Known;
 };
 
 }  // namespace zeqimm

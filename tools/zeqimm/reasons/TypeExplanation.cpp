@@ -201,6 +201,15 @@ void TypeExplainer::FillDecision(const DecisionPath& iPath, TypeExplanation& ioE
     case DecisionSource::Kind::Cache:
       ioExplanation.decidedKind = "cache";
       decided = "the visibility cache";
+      // Told by the entry that an earlier check of this process read.
+      if (decider != nullptr && decider->fromCache) {
+        decided += " (" + decider->file +
+                   (decider->line > 0 ? ":" + std::to_string(decider->line) : "") +
+                   (decider->kind == OutcomeEntry::Kind::KeyMissing
+                        ? ": no key " + Quote(decider->key)
+                        : ": key " + Quote(decider->key) + " = " + Quote(decider->value)) +
+                   ", read by an earlier check)";
+      }
       break;
     case DecisionSource::Kind::None:
       break;

@@ -160,23 +160,6 @@ VisibilityReason VisibilityReasonReader::FromPath(const DecisionPath& iPath, HRE
   reason.answer = HResultName(iHr);
   reason.flag = iFlag != 0;
   DecisionOutcome outcome = _Outcomes.Read(iPath, iHr, iFlag, iForQuery);
-  // An entry that an earlier check of this process read is known by its
-  // subject: the cache's answers are told by it.
-  for (OutcomeEntry& entry : outcome.entries) {
-    if (entry.kind != OutcomeEntry::Kind::Cache) {
-      _Known.emplace(entry.subject, entry);
-      continue;
-    }
-    auto known = _Known.find(entry.subject);
-    if (known == _Known.end()) continue;
-    entry.kind = known->second.kind;
-    entry.file = known->second.file;
-    entry.line = known->second.line;
-    entry.key = known->second.key;
-    entry.value = known->second.value;
-    entry.notes = known->second.notes;
-    entry.fromCache = true;
-  }
   reason.path = outcome.entries;
   reason.notes = outcome.notes;
   const OutcomeEntry* decider = outcome.Decider();
@@ -200,7 +183,6 @@ VisibilityReason VisibilityReasonReader::FromPath(const DecisionPath& iPath, HRE
       }
       break;
     case DecisionOutcome::Rule::Entry:
-      if (!iPath.FirstSubject().empty()) _Known.emplace(iPath.FirstSubject(), *decider);
       break;
   }
   reason.kind = decider->kind == OutcomeEntry::Kind::KeyMissing

@@ -79,9 +79,6 @@ class VisibilityReasonReader {
   const ModelSource& _Model;
   const ScreenSettings& _Settings;
   std::unordered_map<std::string, const ZEQModelType*> _Types;
-  // What the first check of each subject found, for answers that the cache
-  // gives later: the reason, and the subject whose catalog gave it.
-  std::unordered_map<std::string, OutcomeEntry> _Known;
   DecisionOutcomeReader _Outcomes;
 };
 
