@@ -73,6 +73,11 @@ ExplainCommand::ExplainCommand(CLI::App& ioTool) {
       ->required();
   _pCommand->add_option("--model", _ModelPath, "Model file (default: the bundled sample)")
       ->type_name("FILE");
+  _pCommand
+      ->add_option("--catalogs", _CatalogsText,
+                   "Directories that replace the model's visibility directories, one for each "
+                   "in the order they first appear in the model (as diff --catalogs)")
+      ->type_name("DIR[,DIR...]");
   _pCommand->add_flag("--json", _Json, "Print JSON instead of text");
   _Settings.AddOptions(*_pCommand, false);
 }
@@ -127,6 +132,10 @@ int ExplainCommand::Run() {
   ModelSource model;
   std::string error;
   if (!model.Load(_ModelPath, error)) return ReportError(error);
+  if (!_CatalogsText.empty() &&
+      !model.ReplaceVisibilityDirectories(SplitList(_CatalogsText), error)) {
+    return ReportError(error);
+  }
   if (!_Settings.Resolve(model.Model(), error)) return ReportError(error);
   for (const std::string& name : _Types) {
     if (!TypeExplainer::Known(model, name)) {
