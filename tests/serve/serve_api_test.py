@@ -155,6 +155,23 @@ class Differences(unittest.TestCase):
             self.assertIsNone(server.get_json("/api/problems")["new"])
             self.assertEqual(server.request("GET", "/api/explain?type=BWPDrawing&state=new")[0], 404)
 
+    def test_the_tree_marks_what_the_order_of_the_checks_decides(self):
+        model = os.path.join(serve_support.SAMPLE_DIR, "..", "visibility", "order", "model.json")
+        status, out = run_tool("browse", "--json", "--model", model)
+        self.assertEqual(status, 0)
+        with Server("--model", model) as server:
+            # A tree read after other checks of the server still marks them.
+            server.get_json("/api/explain?type=Gasket")
+            answer = server.get_json("/api/tree")
+            validate(answer, "browse.schema.json")
+            marks = [(e["name"], t["name"], t.get("orderDependent")) for e in answer["environments"]
+                     for t in e["types"]]
+            self.assertEqual(marks, [("Shop", "Pump", None), ("Shop", "Gasket", ["query"]),
+                                     ("Store", "Pump", None), ("Store", "Gasket", ["query"])])
+            expected = [(e["name"], t["name"], t.get("orderDependent"))
+                        for e in json.loads(out)["environments"] for t in e["types"]]
+            self.assertEqual(marks, expected)
+
     def test_catalogs_must_be_directories(self):
         status, out = run_tool("serve", "--port", "0", "--catalogs", "/nonexistent-dir")
         self.assertEqual((status, out), (2, ""))

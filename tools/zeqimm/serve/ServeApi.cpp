@@ -16,6 +16,7 @@
 #include "reading/MetadataTree.h"
 #include "reading/ModelSource.h"
 #include "reading/ScreenSettings.h"
+#include "reasons/OrderDependence.h"
 #include "reasons/VisibilityWarnings.h"
 #include "serve/ChildRun.h"
 #include "serve/LibraryGate.h"
@@ -358,6 +359,12 @@ ApiResponse ServeApi::Tree(const ApiParams& iParams) {
       warnings.StopWatching();
       if (read) warnings.Report();
     }
+    // This process has run checks, so which marks depend on the order of
+    // the checks is asked of a fresh one, when a catalog can cause it.
+    if (resolved && read &&
+        !OrderDependence::KeylessCatalogs(_Model, settings.Provider()).empty()) {
+      MarkOrderDependence(arguments, environment, tree);
+    }
     // The typing mode is the platform's, not a screen's: back to the model's.
     ZEQStandIn::SetZorbelActivated(_Model.Model().zorbel);
     if (!resolved || !read) return Error(400, error);
@@ -368,6 +375,43 @@ ApiResponse ServeApi::Tree(const ApiParams& iParams) {
     return answer;
   });
   return Remember(key, response);
+}
+
+void ServeApi::MarkOrderDependence(const std::vector<std::string>& iSettings,
+                                   const std::string& iEnvironment, MetadataTree& ioTree) {
+  std::vector<std::string> arguments{"browse", "--json"};
+  if (!_ModelArgument.empty()) arguments.insert(arguments.end(), {"--model", _ModelArgument});
+  arguments.insert(arguments.end(), iSettings.begin(), iSettings.end());
+  if (!iEnvironment.empty()) arguments.push_back("--environment=" + iEnvironment);
+  ChildResult result = ChildRun::Self(arguments, kChildSeconds);
+  if (!result.ran || result.exitStatus != 0) return;
+  nlohmann::ordered_json document = nlohmann::ordered_json::parse(result.out, nullptr, false);
+  if (document.is_discarded() || !document.contains("environments")) return;
+  auto uses = [](const nlohmann::ordered_json& iItem, bool& oQuery, bool& oFilter) {
+    if (!iItem.contains("orderDependent")) return;
+    for (const nlohmann::ordered_json& use : iItem["orderDependent"]) {
+      oQuery = oQuery || use == "query";
+      oFilter = oFilter || use == "filter";
+    }
+  };
+  for (const nlohmann::ordered_json& environment : document["environments"]) {
+    for (TreeEnvironment& mine : ioTree.environments) {
+      if (mine.name != environment.value("name", "")) continue;
+      for (const nlohmann::ordered_json& type : environment["types"]) {
+        for (TreeType& myType : mine.types) {
+          if (myType.name != type.value("name", "")) continue;
+          uses(type, myType.orderQuery, myType.orderFilter);
+          for (const nlohmann::ordered_json& extension : type["extensions"]) {
+            for (TreeExtension& myExtension : myType.extensions) {
+              if (myExtension.name == extension.value("name", "")) {
+                uses(extension, myExtension.orderQuery, myExtension.orderFilter);
+              }
+            }
+          }
+        }
+      }
+    }
+  }
 }
 
 ApiResponse ServeApi::Explain(const ApiParams& iParams) {

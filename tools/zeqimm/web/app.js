@@ -112,7 +112,7 @@
         const hasChildren = type.attributes.length + type.extensions.length > 0;
         const typeOpen = state.expanded.has(typeKey);
         rows.push({ kind: 'type', key: typeKey, depth: 1, name: type.name, nls: type.nls,
-                    mark: offer(type, both), open: typeOpen, hasChildren,
+                    mark: offer(type, both), order: type.orderDependent, open: typeOpen, hasChildren,
                     environment: environment.name, diff: diffOf(environment.name, type.name) });
         if (!typeOpen) continue;
         for (const attribute of type.attributes) {
@@ -123,7 +123,8 @@
           const extOpen = state.expanded.has(extKey);
           const differs = extension.query !== type.query || extension.filter !== type.filter;
           rows.push({ kind: 'extension', key: extKey, depth: 2, name: extension.name,
-                      nls: extension.nls, mark: differs ? offer(extension, both) : '',
+                      nls: extension.nls, mark: differs || extension.orderDependent ? offer(extension, both) : '',
+                      order: extension.orderDependent,
                       open: extOpen, hasChildren: extension.attributes.length > 0 });
           if (!extOpen) continue;
           for (const attribute of extension.attributes) {
@@ -159,6 +160,11 @@
     node.append(element('span', { class: 'name', text: row.name }));
     if (row.nls !== undefined) node.append(element('span', { class: 'nls', text: '"' + row.nls + '"' }));
     if (row.mark) node.append(element('span', { class: 'mark', text: row.mark }));
+    // A mark that the order of the checks in a process decides.
+    if (row.order) {
+      node.append(element('span', { class: 'order', title: 'the first check in a process and the later, cached ones differ',
+                                    text: 'order-dependent: ' + row.order.join(', ') }));
+    }
     if (row.kind === 'environment') {
       node.append(element('span', { class: 'nls', text: row.count + ' types' }));
     }
