@@ -103,28 +103,29 @@ void ExplainCommand::PrintText(const TypeExplanation& iExplanation) {
     std::cout << "  with no default core types for customized types, the screen shows every "
                  "type without asking the catalogs; the check below is what they would say\n";
   }
+  // The summary first: the answer and what decided it; then the check's
+  // path in full, and the entries it read.
+  if (!e.answered) {
+    std::cout << "  answer: none (" << e.result
+              << "): the screen then decides from the type's core type and the default core "
+                 "types for customized types\n";
+  } else {
+    std::cout << "  answer: " << e.result << ", " << (e.flag ? "TRUE" : "FALSE") << ": "
+              << (e.flag ? "shown" : "hidden") << " for " << use << '\n';
+    if (e.decidedText.empty()) {
+      std::cout << "  decided by: "
+                << (e.outcome.entries.empty() ? std::string("no catalog; the flag keeps its preset")
+                                              : e.outcome.RuleText())
+                << '\n';
+    } else {
+      std::cout << "  decided by: " << e.decidedText << '\n';
+    }
+  }
   std::cout << "  check: IsTypeQueriableInRsc for " << use << ", flag preset "
             << (e.flagPreset ? "TRUE" : "FALSE") << ", provider in context "
             << (e.provider.empty() ? std::string("none") : e.provider) << '\n';
   for (const DecisionStep& step : e.steps)
     std::cout << "    " << StepIndent(step.depth) << step.text << '\n';
-  if (!e.answered) {
-    std::cout << "  answer: none (" << e.result
-              << "): the screen then decides from the type's core type and the default core "
-                 "types for customized types\n";
-    PrintEntries(e.outcome);
-    return;
-  }
-  std::cout << "  answer: " << e.result << ", " << (e.flag ? "TRUE" : "FALSE") << ": "
-            << (e.flag ? "shown" : "hidden") << " for " << use << '\n';
-  if (e.decidedText.empty()) {
-    std::cout << "  decided by: "
-              << (e.outcome.entries.empty() ? std::string("no catalog; the flag keeps its preset")
-                                            : e.outcome.RuleText())
-              << '\n';
-  } else {
-    std::cout << "  decided by: " << e.decidedText << '\n';
-  }
   PrintEntries(e.outcome);
 }
 
