@@ -61,6 +61,11 @@ class ZEQIMM_API ZEQImmMetadataEnvServices {
   /// the cache or a catalog with the key; `S_FALSE` (flag unchanged) for a
   /// catalog without the key; the parent's result and answer when a parent
   /// answered; `E_NOTIMPL` (flag unchanged) when no catalog decides.
+  /// The first check and the later ones of a process can differ: a catalog
+  /// without the key, or no catalog for a type that does not inherit, store
+  /// "not queriable", so a later check of that type gets `S_OK` and FALSE
+  /// from the cache where the first left the flag unchanged (`S_FALSE` or
+  /// `E_NOTIMPL`).
   static HRESULT IsTypeQueriableInRsc2(ZEQPLMTypeH* iTypeH, unsigned char& oIsQueriable,
                                        unsigned char iForQuery, const ZEQString* iProviderName);
 

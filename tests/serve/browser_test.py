@@ -234,6 +234,42 @@ class Differences(unittest.TestCase):
                 browser.quit()
                 shutil.rmtree(profile, ignore_errors=True)
 
+    def test_a_changed_type_shows_both_states_side_by_side(self):
+        directory, _ = serve_support.copy_sample()
+        common = os.path.join(directory, "sample", "catalogs", "common")
+        with open(os.path.join(common, "PLMVisibility_BWPDocument.catalog"), "w") as catalog:
+            catalog.write('# hidden\nBWPDocument = "none";\n')
+        catalogs = common + "," + os.path.join(directory, "sample", "catalogs", "supplier")
+        with Server("--catalogs", catalogs) as server:
+            browser, profile = start_browser()
+            try:
+                browser.get(server.url("/"))
+                from selenium.webdriver.support.ui import WebDriverWait
+                wait = WebDriverWait(browser, 20)
+                row = wait.until(
+                    lambda b: b.find_elements(
+                        "css selector", '.row.diff-removed[data-name="BWPDrawing"] .name'),
+                    "the page marked no vanishing type")[0]
+                new_problems = wait.until(
+                    lambda b: b.find_elements("css selector", '#problems li[data-state="new"]'),
+                    "the problems of the new state")
+                self.assertTrue([p for p in new_problems if '"none"' in p.text])
+                self.assertTrue(browser.find_elements(
+                    "css selector", '#problems li[data-state="old"]'))
+                row.click()
+                columns = wait.until(
+                    lambda b: b.find_elements("css selector", "#compare .state-column"),
+                    "no side-by-side decision paths")
+                self.assertEqual(len(columns), 2)
+                self.assertIn('"queriable"', columns[0].text)
+                self.assertIn("PLMVisibility_BWPDocument.catalog:2", columns[1].text)
+                self.assertIn('"none"', columns[1].text)
+                self.assertIn("default core types", columns[1].text)
+                browser.save_screenshot(os.path.join(ARTIFACTS, "test_side_by_side.png"))
+            finally:
+                browser.quit()
+                shutil.rmtree(profile, ignore_errors=True)
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

@@ -125,6 +125,55 @@ class Differences(unittest.TestCase):
             self.assertEqual(server.get_json("/api/state")["catalogs"], [common, supplier])
             self.assertEqual(server.request("GET", "/api/diff?mask=x")[0], 400)
 
+    def test_problems_and_decision_paths_of_both_states(self):
+        directory, _ = serve_support.copy_sample()
+        common = os.path.join(directory, "sample", "catalogs", "common")
+        supplier = os.path.join(directory, "sample", "catalogs", "supplier")
+        with open(os.path.join(common, "PLMVisibility_BWPDocument.catalog"), "w") as catalog:
+            catalog.write('# hidden\nBWPDocument = "none";\n')
+        with Server("--catalogs", common + "," + supplier) as server:
+            answer = server.get_json("/api/problems")
+            validate(answer, "serve-problems.schema.json")
+            self.assertEqual((answer["state"], answer["new"]["state"]), ("old", "new"))
+            messages = lambda report: [p["message"] for p in report["problems"]]
+            self.assertFalse([m for m in messages(answer["checkCatalogs"]) if '"none"' in m])
+            self.assertTrue([m for m in messages(answer["new"]["checkCatalogs"]) if '"none"' in m])
+
+            states = {}
+            for state in ("old", "new"):
+                states[state] = server.get_json("/api/explain?type=BWPDrawing&state=" + state)
+                validate(states[state], "serve-explain.schema.json")
+                self.assertEqual(states[state]["state"], state)
+            old = states["old"]["explain"]["types"][0]["answer"]
+            new = states["new"]["explain"]["types"][0]["answer"]
+            self.assertEqual((old["rule"], old["flag"]), ("entry", True))
+            self.assertEqual(new["rule"], "defaultCoreTypes")
+            read = [(e["key"], e["value"], e["line"]) for e in new["path"]]
+            self.assertEqual(read, [("BWPDocument", "none", 2)])
+            self.assertTrue(new["path"][0]["catalog"].endswith(
+                "common/PLMVisibility_BWPDocument.catalog"))
+            self.assertEqual(server.request("GET", "/api/explain?type=BWPDrawing&state=x")[0], 400)
+        with Server() as server:
+            self.assertIsNone(server.get_json("/api/problems")["new"])
+            self.assertEqual(server.request("GET", "/api/explain?type=BWPDrawing&state=new")[0], 404)
+
+    def test_the_tree_marks_what_the_order_of_the_checks_decides(self):
+        model = os.path.join(serve_support.SAMPLE_DIR, "..", "visibility", "order", "model.json")
+        status, out = run_tool("browse", "--json", "--model", model)
+        self.assertEqual(status, 0)
+        with Server("--model", model) as server:
+            # A tree read after other checks of the server still marks them.
+            server.get_json("/api/explain?type=Gasket")
+            answer = server.get_json("/api/tree")
+            validate(answer, "browse.schema.json")
+            marks = [(e["name"], t["name"], t.get("orderDependent")) for e in answer["environments"]
+                     for t in e["types"]]
+            self.assertEqual(marks, [("Shop", "Pump", None), ("Shop", "Gasket", ["query"]),
+                                     ("Store", "Pump", None), ("Store", "Gasket", ["query"])])
+            expected = [(e["name"], t["name"], t.get("orderDependent"))
+                        for e in json.loads(out)["environments"] for t in e["types"]]
+            self.assertEqual(marks, expected)
+
     def test_catalogs_must_be_directories(self):
         status, out = run_tool("serve", "--port", "0", "--catalogs", "/nonexistent-dir")
         self.assertEqual((status, out), (2, ""))

@@ -11,6 +11,7 @@
 #include "output/Warnings.h"
 #include "reading/MetadataTree.h"
 #include "reading/ModelSource.h"
+#include "reasons/OrderDependence.h"
 #include "reasons/VisibilityWarnings.h"
 
 namespace zeqimm {
@@ -54,6 +55,7 @@ class TreePrinter {
     Label("", iType.name, iType.nls);
     _Out += "  ";
     Offer(iType.query, iType.filter);
+    Order(iType.orderQuery, iType.orderFilter);
     EndLine();
     std::string below = Below("", iLast);
     Attributes(below, iType.attributes, !iType.extensions.empty());
@@ -100,6 +102,16 @@ class TreePrinter {
     _Console.PaintTo(_Out, Style::Offered, text);
   }
 
+  // Beside a mark that the order of the checks decides.
+  void Order(bool iQuery, bool iFilter) {
+    if (!iQuery && !iFilter) return;
+    std::string uses = iQuery && iFilter ? "a query and a filter" : iQuery ? "a query" : "a filter";
+    _Out += "  ";
+    _Console.PaintTo(_Out, Style::Hidden,
+                     "(order-dependent: for " + uses +
+                         ", the first check in a process and the later, cached ones differ)");
+  }
+
   void Attributes(const std::string& iPrefix, const std::vector<TreeAttribute>& iAttributes,
                   bool iMoreFollow) {
     for (std::size_t i = 0; i < iAttributes.size(); ++i) {
@@ -117,10 +129,12 @@ class TreePrinter {
       bool last = i + 1 == extensions.size();
       Start(iPrefix, last);
       Label("extension", extension.name, extension.nls);
-      if (extension.query != iType.query || extension.filter != iType.filter) {
+      if (extension.query != iType.query || extension.filter != iType.filter ||
+          extension.orderQuery || extension.orderFilter) {
         _Out += "  ";
         Offer(extension.query, extension.filter);
       }
+      Order(extension.orderQuery, extension.orderFilter);
       EndLine();
       Attributes(Below(iPrefix, last), extension.attributes, false);
     }
@@ -160,10 +174,14 @@ int BrowseCommand::Run() {
   MetadataTree tree;
   MetadataTreeReader reader(_Settings);
   VisibilityWarnings warnings(model, _Settings);
+  // Asked before the listing, in fresh processes forked from this one.
+  OrderDependence order(model, _Settings);
+  order.Read();
   warnings.Watch();
   bool read = reader.Read(_Environment, tree, error);
   warnings.StopWatching();
   if (!read) return ReportError(error);
+  order.Mark(tree);
   warnings.Report();
   // A failed write is reported once, by the command line, when the tool ends.
   if (_Json) {

@@ -19,6 +19,11 @@ CheckCatalogsCommand::CheckCatalogsCommand(CLI::App& ioTool) {
       "Check the visibility and preference catalogs of the model's visibility directories for "
       "entries that would silently do nothing (exit status 1 when it finds any)");
   _pCommand->add_option("--model", _ModelPath, ModelSource::kOptionHelp)->type_name("FILE");
+  _pCommand
+      ->add_option("--catalogs", _CatalogsText,
+                   "Directories that replace the model's visibility directories, one for each "
+                   "in the order they first appear in the model (as diff --catalogs)")
+      ->type_name("DIR[,DIR...]");
   _pCommand->add_flag("--json", _Json, "Print JSON instead of text");
   _pCommand->footer(
       "Exit status: 0 no problem, 1 problems found, 2 the model cannot be read.\n\n"
@@ -53,6 +58,10 @@ int CheckCatalogsCommand::Run() {
   ModelSource model;
   std::string error;
   if (!model.Load(_ModelPath, error)) return ReportError(error);
+  if (!_CatalogsText.empty() &&
+      !model.ReplaceVisibilityDirectories(SplitList(_CatalogsText), error)) {
+    return ReportError(error);
+  }
   CatalogCheckResult result = CatalogCheck(model).Run();
   // A failed write is reported once, by the command line, when the tool ends.
   if (_Json) {

@@ -27,6 +27,7 @@ class CheckCatalogsCommand {
 
   CLI::App* _pCommand;
   std::string _ModelPath;
+  std::string _CatalogsText;  // --catalogs: directories that replace the model's
   bool _Json = false;
 };
 

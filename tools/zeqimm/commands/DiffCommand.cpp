@@ -56,6 +56,7 @@ class DiffPrinter {
         break;
       }
     }
+    Order(4, iType.before, iType.after, iType.orderBefore, iType.orderAfter);
     Reasons(4, iType.reasons);
     Attributes(6, iType.attributes);
     for (const ExtensionDifference& extension : iType.extensions) Extension(extension);
@@ -78,15 +79,48 @@ class DiffPrinter {
               << '\n';
   }
 
-  void Reasons(int iIndent, const ItemReasons& iReasons) const {
-    std::string indent(static_cast<std::size_t>(iIndent), ' ');
-    if (iReasons.before && iReasons.after && *iReasons.before == *iReasons.after) {
-      std::cout << indent << "  decided by, before and after: " << iReasons.after->Describe()
+  // Beside a changed mark that the order of the checks decides in a state.
+  void Order(int iIndent, const zeqimm::Offer& iBefore, const zeqimm::Offer& iAfter,
+             const zeqimm::Offer& iOrderBefore, const zeqimm::Offer& iOrderAfter) const {
+    std::vector<std::string> parts;
+    auto add = [&](const zeqimm::Offer& iOrder, const char* iState) {
+      bool query = iOrder.query && iBefore.query != iAfter.query;
+      bool filter = iOrder.filter && iBefore.filter != iAfter.filter;
+      if (!query && !filter) return;
+      std::string uses = query && filter ? "the query and filter marks"
+                         : query         ? "the query mark"
+                                         : "the filter mark";
+      parts.push_back(uses + " " + iState);
+    };
+    add(iOrderBefore, "before");
+    add(iOrderAfter, "after");
+    if (parts.empty()) return;
+    std::cout << std::string(static_cast<std::size_t>(iIndent) + 2, ' ')
+              << _Console.Paint(Style::Hidden,
+                                "order-dependent: " + Join(parts, ", ") +
+                                    " (the first check in a process and the later, cached ones "
+                                    "differ)")
+              << '\n';
+  }
+
+  // A reason's first line after its label, the others below it.
+  static void Reason(const std::string& iIndent, const std::string& iLabel,
+                     const VisibilityReason& iReason) {
+    std::vector<std::string> lines = iReason.Lines();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      std::cout << iIndent << (i == 0 ? iLabel : std::string(iLabel.size(), ' ')) << lines[i]
                 << '\n';
+    }
+  }
+
+  void Reasons(int iIndent, const ItemReasons& iReasons) const {
+    std::string indent(static_cast<std::size_t>(iIndent) + 2, ' ');
+    if (iReasons.before && iReasons.after && *iReasons.before == *iReasons.after) {
+      Reason(indent, "decided by, before and after: ", *iReasons.after);
       return;
     }
-    if (iReasons.before) std::cout << indent << "  before: " << iReasons.before->Describe() << '\n';
-    if (iReasons.after) std::cout << indent << "  after:  " << iReasons.after->Describe() << '\n';
+    if (iReasons.before) Reason(indent, "before: ", *iReasons.before);
+    if (iReasons.after) Reason(indent, "after:  ", *iReasons.after);
   }
 
   void Attributes(int iIndent, const std::vector<AttributeChange>& iChanges) const {
@@ -109,6 +143,7 @@ class DiffPrinter {
     } else {
       Line(6, ' ', line + Offer(iExtension.after));
     }
+    Order(8, iExtension.before, iExtension.after, iExtension.orderBefore, iExtension.orderAfter);
     Reasons(8, iExtension.reasons);
     Attributes(10, iExtension.attributes);
   }

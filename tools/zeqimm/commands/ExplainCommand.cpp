@@ -50,6 +50,24 @@ std::string ListingLine(const TypeExplanation& iExplanation) {
   return Join(parts, "; ");
 }
 
+// The entries the check read, in order, with what each gave and the
+// findings on it; left out when the deciding entry is the only one.
+void PrintEntries(const DecisionOutcome& iOutcome) {
+  bool notes = !iOutcome.notes.empty();
+  for (const OutcomeEntry& entry : iOutcome.entries) notes = notes || !entry.notes.empty();
+  if (!notes &&
+      (iOutcome.entries.empty() || (iOutcome.entries.size() == 1 && iOutcome.entries[0].decided))) {
+    return;
+  }
+  if (!iOutcome.entries.empty()) std::cout << "  entries read, in order:\n";
+  for (const OutcomeEntry& entry : iOutcome.entries) {
+    std::cout << "    " << entry.Where() << ": " << entry.gave
+              << (entry.decided ? "; this decided" : "") << '\n';
+    for (const OutcomeNote& note : entry.notes) std::cout << "      note: " << note.text << '\n';
+  }
+  for (const OutcomeNote& note : iOutcome.notes) std::cout << "  note: " << note.text << '\n';
+}
+
 }  // namespace
 
 ExplainCommand::ExplainCommand(CLI::App& ioTool) {
@@ -63,6 +81,11 @@ ExplainCommand::ExplainCommand(CLI::App& ioTool) {
                    "order in one process")
       ->required();
   _pCommand->add_option("--model", _ModelPath, ModelSource::kOptionHelp)->type_name("FILE");
+  _pCommand
+      ->add_option("--catalogs", _CatalogsText,
+                   "Directories that replace the model's visibility directories, one for each "
+                   "in the order they first appear in the model (as diff --catalogs)")
+      ->type_name("DIR[,DIR...]");
   _pCommand->add_flag("--json", _Json, "Print JSON instead of text");
   _Settings.AddOptions(*_pCommand, false);
   _pCommand->footer(
@@ -96,30 +119,40 @@ void ExplainCommand::PrintText(const TypeExplanation& iExplanation) {
     std::cout << "  with no default core types for customized types, the screen shows every "
                  "type without asking the catalogs; the check below is what they would say\n";
   }
+  // The summary first: the answer and what decided it; then the check's
+  // path in full, and the entries it read.
+  if (!e.answered) {
+    std::cout << "  " << console.Paint(Style::Faint, "answer:") << " none (" << e.result
+              << "): the screen then decides from the type's core type and the default core "
+                 "types for customized types\n";
+  } else {
+    std::string verdict = std::string(e.flag ? "shown" : "hidden") + " for " + use;
+    std::cout << "  " << console.Paint(Style::Faint, "answer:") << " " << e.result << ", "
+              << (e.flag ? "TRUE" : "FALSE") << ": "
+              << console.Paint(e.flag ? Style::Offered : Style::Hidden, verdict) << '\n';
+    std::string decided = e.decidedText;
+    if (decided.empty()) {
+      decided = e.outcome.entries.empty() ? std::string("no catalog; the flag keeps its preset")
+                                          : e.outcome.RuleText();
+    }
+    std::cout << "  " << console.Paint(Style::Faint, "decided by:") << " " << decided << '\n';
+  }
   std::cout << "  check: IsTypeQueriableInRsc for " << use << ", flag preset "
             << (e.flagPreset ? "TRUE" : "FALSE") << ", provider in context "
             << (e.provider.empty() ? std::string("none") : e.provider) << '\n';
   for (const DecisionStep& step : e.steps)
     std::cout << "    " << StepIndent(step.depth) << step.text << '\n';
-  if (!e.answered) {
-    std::cout << "  " << console.Paint(Style::Faint, "answer:") << " none (" << e.result
-              << "): the screen then decides from the type's core type and the default core "
-                 "types for customized types\n";
-    return;
-  }
-  std::string verdict = std::string(e.flag ? "shown" : "hidden") + " for " + use;
-  std::cout << "  " << console.Paint(Style::Faint, "answer:") << " " << e.result << ", "
-            << (e.flag ? "TRUE" : "FALSE") << ": "
-            << console.Paint(e.flag ? Style::Offered : Style::Hidden, verdict) << '\n';
-  std::cout << "  " << console.Paint(Style::Faint, "decided by:") << " "
-            << (e.decidedText.empty() ? "no catalog; the flag keeps its preset" : e.decidedText)
-            << '\n';
+  PrintEntries(e.outcome);
 }
 
 int ExplainCommand::Run() {
   ModelSource model;
   std::string error;
   if (!model.Load(_ModelPath, error)) return ReportError(error);
+  if (!_CatalogsText.empty() &&
+      !model.ReplaceVisibilityDirectories(SplitList(_CatalogsText), error)) {
+    return ReportError(error);
+  }
   if (!_Settings.Resolve(model.Model(), error)) return ReportError(error);
   for (const std::string& name : _Types) {
     if (!TypeExplainer::Known(model, name)) {

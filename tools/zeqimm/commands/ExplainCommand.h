@@ -31,6 +31,7 @@ class ExplainCommand {
   CLI::App* _pCommand;
   std::vector<std::string> _Types;
   std::string _ModelPath;
+  std::string _CatalogsText;  // --catalogs: directories that replace the model's
   bool _Json = false;
   ScreenSettings _Settings;
 };

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "reading/ModelSource.h"
+#include "reasons/OrderDependence.h"
 
 namespace zeqimm {
 
@@ -139,9 +140,13 @@ void Record(std::string& ioText, char iTag, const std::string& iName, const std:
   ioText += Escape(iNLS);
 }
 
-void Marks(std::string& ioText, bool iQuery, bool iFilter) {
+// Which listings offer it, then for which uses the offer depends on the
+// order of the checks.
+void Marks(std::string& ioText, bool iQuery, bool iFilter, bool iOrderQuery, bool iOrderFilter) {
   ioText += iQuery ? "\t1" : "\t0";
-  ioText += iFilter ? "\t1\n" : "\t0\n";
+  ioText += iFilter ? "\t1" : "\t0";
+  ioText += iOrderQuery ? "\t1" : "\t0";
+  ioText += iOrderFilter ? "\t1\n" : "\t0\n";
 }
 
 std::string EncodeTree(const std::string& iModelPath, const ScreenSettings& iSettings,
@@ -156,14 +161,14 @@ std::string EncodeTree(const std::string& iModelPath, const ScreenSettings& iSet
     text += environment.selected ? "\t1\n" : "\t0\n";
     for (const TreeType& type : environment.types) {
       Record(text, 'T', type.name, type.nls);
-      Marks(text, type.query, type.filter);
+      Marks(text, type.query, type.filter, type.orderQuery, type.orderFilter);
       for (const TreeAttribute& attribute : type.attributes) {
         Record(text, 'A', attribute.name, attribute.nls);
         text += '\n';
       }
       for (const TreeExtension& extension : type.extensions) {
         Record(text, 'X', extension.name, extension.nls);
-        Marks(text, extension.query, extension.filter);
+        Marks(text, extension.query, extension.filter, extension.orderQuery, extension.orderFilter);
         for (const TreeAttribute& attribute : extension.attributes) {
           Record(text, 'B', attribute.name, attribute.nls);
           text += '\n';
@@ -184,7 +189,7 @@ bool DecodeTree(const std::string& iText, std::string& oModelPath, std::string& 
     std::vector<std::string> fields = Fields(iText.substr(start, end - start));
     start = end + 1;
     const std::string& tag = fields[0];
-    bool marked = fields.size() >= 5;
+    bool marked = fields.size() >= 7;
     if (tag == "M" && fields.size() == 2) {
       oModelPath = fields[1];
     } else if (tag == "S" && fields.size() == 4) {
@@ -200,15 +205,26 @@ bool DecodeTree(const std::string& iText, std::string& oModelPath, std::string& 
     } else if (tag == "E" && fields.size() == 4) {
       oTree.environments.push_back({fields[1], fields[2], fields[3] == "1", {}});
     } else if (tag == "T" && marked && !oTree.environments.empty()) {
-      oTree.environments.back().types.push_back(
-          {fields[1], fields[2], fields[3] == "1", fields[4] == "1", {}, {}});
+      oTree.environments.back().types.push_back({fields[1],
+                                                 fields[2],
+                                                 fields[3] == "1",
+                                                 fields[4] == "1",
+                                                 {},
+                                                 {},
+                                                 fields[5] == "1",
+                                                 fields[6] == "1"});
     } else if (tag == "A" && fields.size() == 3 && !oTree.environments.empty() &&
                !oTree.environments.back().types.empty()) {
       oTree.environments.back().types.back().attributes.push_back({fields[1], fields[2]});
     } else if (tag == "X" && marked && !oTree.environments.empty() &&
                !oTree.environments.back().types.empty()) {
-      oTree.environments.back().types.back().extensions.push_back(
-          {fields[1], fields[2], fields[3] == "1", fields[4] == "1", {}});
+      oTree.environments.back().types.back().extensions.push_back({fields[1],
+                                                                   fields[2],
+                                                                   fields[3] == "1",
+                                                                   fields[4] == "1",
+                                                                   {},
+                                                                   fields[5] == "1",
+                                                                   fields[6] == "1"});
     } else if (tag == "B" && fields.size() == 3 && !oTree.environments.empty() &&
                !oTree.environments.back().types.empty() &&
                !oTree.environments.back().types.back().extensions.empty()) {
@@ -317,6 +333,11 @@ void StateProcess::ChildMain() {
                 ")");
   }
 
+  // Which answers depend on the order of the checks: asked in fresh
+  // processes forked from this one, which has run no check.
+  OrderDependence order(model, _Settings);
+  if (_Settings.ProviderKnown()) order.Read();
+
   // The listings fill the visibility cache: they run in a grandchild, so
   // that this process stays as fresh as the model left it.
   std::string tree;
@@ -338,6 +359,7 @@ void StateProcess::ChildMain() {
             return "!" + listingError;
           }
         }
+        order.Mark(metadata);
         return EncodeTree(model.Path(), _Settings, metadata) + "V\t" +
                (environmentListed ? "1" : "0") + "\n";
       },

@@ -148,12 +148,14 @@ std::vector<ExtensionDifference> CompareExtensions(const TreeType& iBefore,
       difference.nls = extension.nls;
       difference.change = Change::Appears;
       difference.after = OfferOf(extension.query, extension.filter);
+      difference.orderAfter = OfferOf(extension.orderQuery, extension.orderFilter);
     } else if (a == kAbsent) {
       const TreeExtension& extension = iBefore.extensions[static_cast<std::size_t>(b)];
       difference.name = extension.name;
       difference.nls = extension.nls;
       difference.change = Change::Vanishes;
       difference.before = OfferOf(extension.query, extension.filter);
+      difference.orderBefore = OfferOf(extension.orderQuery, extension.orderFilter);
     } else {
       const TreeExtension& before = iBefore.extensions[static_cast<std::size_t>(b)];
       const TreeExtension& after = iAfter.extensions[static_cast<std::size_t>(a)];
@@ -161,6 +163,8 @@ std::vector<ExtensionDifference> CompareExtensions(const TreeType& iBefore,
       difference.nls = after.nls;
       difference.before = OfferOf(before.query, before.filter);
       difference.after = OfferOf(after.query, after.filter);
+      difference.orderBefore = OfferOf(before.orderQuery, before.orderFilter);
+      difference.orderAfter = OfferOf(after.orderQuery, after.orderFilter);
       difference.attributes = CompareAttributes(before.attributes, after.attributes);
       if (!difference.OfferChanged() && difference.attributes.empty()) continue;
     }
@@ -195,6 +199,7 @@ std::vector<TypeDifference> CompareTypes(const TreeEnvironment& iBefore,
       difference.nls = type.nls;
       difference.change = Change::Appears;
       difference.after = OfferOf(type.query, type.filter);
+      difference.orderAfter = OfferOf(type.orderQuery, type.orderFilter);
       difference.positionBefore = 0;
     } else if (a == kAbsent) {
       const TreeType& type = iBefore.types[static_cast<std::size_t>(b)];
@@ -202,6 +207,7 @@ std::vector<TypeDifference> CompareTypes(const TreeEnvironment& iBefore,
       difference.nls = type.nls;
       difference.change = Change::Vanishes;
       difference.before = OfferOf(type.query, type.filter);
+      difference.orderBefore = OfferOf(type.orderQuery, type.orderFilter);
       difference.positionAfter = 0;
     } else {
       const TreeType& before = iBefore.types[static_cast<std::size_t>(b)];
@@ -210,6 +216,8 @@ std::vector<TypeDifference> CompareTypes(const TreeEnvironment& iBefore,
       difference.nls = after.nls;
       difference.before = OfferOf(before.query, before.filter);
       difference.after = OfferOf(after.query, after.filter);
+      difference.orderBefore = OfferOf(before.orderQuery, before.orderFilter);
+      difference.orderAfter = OfferOf(after.orderQuery, after.orderFilter);
       difference.moved = moved[common++];
       difference.attributes = CompareAttributes(before.attributes, after.attributes);
       difference.extensions = CompareExtensions(before, after);
@@ -382,6 +390,19 @@ nlohmann::ordered_json AttributesJson(const std::vector<AttributeChange>& iChang
   return list;
 }
 
+// The uses whose offer depends on the order of the checks in each state;
+// left out when none.
+void OrderJson(const Offer& iBefore, const Offer& iAfter, nlohmann::ordered_json& ioItem) {
+  auto uses = [](const Offer& iOffer) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    if (iOffer.query) list.push_back("query");
+    if (iOffer.filter) list.push_back("filter");
+    return list;
+  };
+  if (iBefore.Offered()) ioItem["orderDependentBefore"] = uses(iBefore);
+  if (iAfter.Offered()) ioItem["orderDependentAfter"] = uses(iAfter);
+}
+
 void ReasonsJson(const ItemReasons& iReasons, nlohmann::ordered_json& ioItem) {
   if (iReasons.before) ioItem["reasonBefore"] = iReasons.before->Json();
   if (iReasons.after) ioItem["reasonAfter"] = iReasons.after->Json();
@@ -402,6 +423,7 @@ nlohmann::ordered_json TreeComparison::Json() const {
                                        {"before", OfferJson(extension.before)},
                                        {"after", OfferJson(extension.after)},
                                        {"attributes", AttributesJson(extension.attributes)}};
+        OrderJson(extension.orderBefore, extension.orderAfter, item);
         ReasonsJson(extension.reasons, item);
         extensions.push_back(std::move(item));
       }
@@ -418,6 +440,7 @@ nlohmann::ordered_json TreeComparison::Json() const {
           {"moved", type.moved},
           {"attributes", AttributesJson(type.attributes)},
           {"extensions", extensions}};
+      OrderJson(type.orderBefore, type.orderAfter, item);
       ReasonsJson(type.reasons, item);
       types.push_back(std::move(item));
     }

@@ -46,6 +46,7 @@ struct ExtensionDifference {
   std::string name, nls;
   Change change = Change::Changed;
   Offer before, after;
+  Offer orderBefore, orderAfter;  // as TypeDifference's
   std::vector<AttributeChange> attributes;
   ItemReasons reasons;                                  // when the offer changed
   std::size_t reasonIndex[2] = {kNoReason, kNoReason};  // per state
@@ -57,6 +58,8 @@ struct TypeDifference {
   Change change = Change::Changed;
   Offer before, after;
   int positionBefore = 0, positionAfter = 0;  // 1-based place in the environment's listing
+  // The uses whose offer depends on the order of the checks, per state.
+  Offer orderBefore, orderAfter;
   bool moved = false;
   std::vector<AttributeChange> attributes;
   std::vector<ExtensionDifference> extensions;

@@ -28,12 +28,23 @@ void AttributesJson(JsonStream& ioOut, const std::vector<TreeAttribute>& iAttrib
   ioOut.EndArray();
 }
 
+// The uses whose offer depends on the order of the checks; left out when
+// none.
+void OrderJson(JsonStream& ioOut, bool iQuery, bool iFilter) {
+  if (!iQuery && !iFilter) return;
+  ioOut.Key("orderDependent").BeginArray();
+  if (iQuery) ioOut.String("query");
+  if (iFilter) ioOut.String("filter");
+  ioOut.EndArray();
+}
+
 void ExtensionJson(JsonStream& ioOut, const TreeExtension& iExtension) {
   ioOut.BeginObject();
   ioOut.Key("name").String(iExtension.name);
   ioOut.Key("nls").String(iExtension.nls);
   ioOut.Key("query").Bool(iExtension.query);
   ioOut.Key("filter").Bool(iExtension.filter);
+  OrderJson(ioOut, iExtension.orderQuery, iExtension.orderFilter);
   AttributesJson(ioOut.Key("attributes"), iExtension.attributes);
   ioOut.EndObject();
 }
@@ -44,6 +55,7 @@ void TypeJson(JsonStream& ioOut, const TreeType& iType) {
   ioOut.Key("nls").String(iType.nls);
   ioOut.Key("query").Bool(iType.query);
   ioOut.Key("filter").Bool(iType.filter);
+  OrderJson(ioOut, iType.orderQuery, iType.orderFilter);
   AttributesJson(ioOut.Key("attributes"), iType.attributes);
   ioOut.Key("extensions").BeginArray();
   for (const TreeExtension& extension : iType.extensions) ExtensionJson(ioOut, extension);
@@ -90,6 +102,12 @@ Json ExplanationJson(const TypeExplanation& iExplanation) {
   answer["answered"] = e.answered;
   answer["flag"] = e.answered ? Json(e.flag) : Json();
   answer["decidedBy"] = DecidedJson(e);
+  answer["rule"] = DecisionOutcome::RuleName(e.outcome.rule);
+  answer["ruleText"] = e.outcome.RuleText();
+  Json path = Json::array();
+  for (const OutcomeEntry& read : e.outcome.entries) path.push_back(read.Json());
+  answer["path"] = path;
+  answer["notes"] = OutcomeNote::ListJson(e.outcome.notes);
   Json entry;
   entry["type"] = e.type;
   entry["nls"] = e.nls;

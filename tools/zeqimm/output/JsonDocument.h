@@ -20,9 +20,9 @@ class JsonDocument {
  public:
   // Raised when a field is added, renamed or changes meaning; the schemas in
   // docs/schemas/ describe this version.
-  static constexpr int kFormatVersion = 1;
+  static constexpr int kFormatVersion = 2;
 
-  // {"format": "zeqimm-<iCommand>", "formatVersion": 1, "settings": iSettings};
+  // {"format": "zeqimm-<iCommand>", "formatVersion": 2, "settings": iSettings};
   // the caller appends its fields in the order it wants them shown.
   static nlohmann::ordered_json Begin(std::string_view iCommand, nlohmann::ordered_json iSettings);
   // The same envelope on ioOut: opens the document's object and writes the

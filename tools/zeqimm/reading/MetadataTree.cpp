@@ -81,7 +81,8 @@ std::vector<TreeExtension> Extensions(ZEQImmMetadataEnv& iEnv) {
   iEnv.GetExtensions(names);
   iEnv.GetExtensions(nlsNames);
   for (TreeAttribute& pair : Pair(Names(names), Names(nlsNames))) {
-    TreeExtension extension{std::move(pair.name), std::move(pair.nls), false, false, {}};
+    TreeExtension extension{
+        std::move(pair.name), std::move(pair.nls), false, false, {}, false, false};
     int index = static_cast<int>(extensions.size()) + 1;
     if (SUCCEEDED(iEnv.SetExtension(index))) extension.attributes = ExtensionAttributes(iEnv);
     extensions.push_back(std::move(extension));

@@ -22,6 +22,9 @@ struct TreeExtension {
   std::string name, nls;
   bool query = false, filter = false;  // which listings offer it under its type
   std::vector<TreeAttribute> attributes;
+  // The first check of a process and the later ones give this use different
+  // answers, so its mark depends on the order of the checks.
+  bool orderQuery = false, orderFilter = false;
 };
 
 struct TreeType {
@@ -29,6 +32,7 @@ struct TreeType {
   bool query = false, filter = false;
   std::vector<TreeAttribute> attributes;
   std::vector<TreeExtension> extensions;
+  bool orderQuery = false, orderFilter = false;  // as TreeExtension's
 };
 
 struct TreeEnvironment {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "ZEQLRXNavMetadataServices.h"
@@ -156,6 +157,7 @@ void CatalogCheck::BuildIndex() {
     std::string late = LateName(type.name);
     if (!late.empty()) add(late, late);
     if (late != type.name) _Index.lateNameOf[type.name] = late;
+    if (!late.empty()) _Index.typeOfLateName.emplace(late, type.name);
   }
 }
 
@@ -169,6 +171,15 @@ void CatalogCheck::CheckVisibility(const std::string& iFile, const std::string& 
            "no check reads this catalog: \"" +
                iCatalog.substr(std::string(kVisibilityPrefix).size()) +
                "\" is no customized type, modeler, plain type or late-type name of the model");
+  }
+  std::string base = iCatalog.substr(std::string(kVisibilityPrefix).size());
+  auto ownType = _Index.typeOfLateName.find(base);
+  if (ownType != _Index.typeOfLateName.end() && keys.count(base) == 0) {
+    Report(iFile, 0, "order-dependent",
+           "lacks the type's own key " + Quote(base) + ": the first check of " + ownType->second +
+               " (or of a type that inherits from it) in a process keeps the screen's preset, "
+               "the later ones get \"not queriable\" from the visibility cache, so what a "
+               "screen shows depends on the order of its checks");
   }
   for (const ZEQRscCatalogEntry& entry : iEntries) {
     auto known = _Index.catalogsOfKey.find(entry.key);
@@ -197,11 +208,11 @@ void CatalogCheck::CheckVisibility(const std::string& iFile, const std::string& 
         iCatalog == kVisibilityPrefix + ownKey->second && keys.count(ownKey->second) == 0) {
       Report(iFile, entry.line, "key-preset",
              "key " + Quote(entry.key) +
-                 " decides only in a listing that presets hidden (the "
-                 "dictionary listing): the file lacks the type's own key " +
+                 " is read only on the type's later checks in a process, or in a listing that "
+                 "presets hidden (the dictionary listing): the file lacks the type's own key " +
                  Quote(ownKey->second) +
-                 ", so the inherited check leaves the preset and the classic listing shows the "
-                 "type whatever this value says");
+                 ", so the type's first check keeps the screen's preset whatever this value "
+                 "says");
       continue;
     }
     auto withoutCore = _Index.typeWithoutCore.find(entry.key);
@@ -367,11 +378,14 @@ CatalogCheckResult CatalogCheck::Run() {
       }
       std::sort(names.begin(), names.end());
       bool firstVisit = _Directories.insert(directory).second;
-      Progress progress("checking the catalogs of " + _Model.Display(directory),
-                        static_cast<long>(names.size()));
+      std::optional<Progress> progress;
+      if (!_Quiet) {
+        progress.emplace("checking the catalogs of " + _Model.Display(directory),
+                         static_cast<long>(names.size()));
+      }
       long done = 0;
       for (const std::string& name : names) {
-        progress.Update(done++);
+        if (progress) progress->Update(done++);
         CheckFile(directory, name, firstVisit, firstLoaded);
       }
     }

@@ -36,7 +36,9 @@ struct CatalogCheckResult {
 
 class CatalogCheck {
  public:
-  explicit CatalogCheck(const ModelSource& iModel) : _Model(iModel) {}
+  // iQuiet: no progress line (a check run inside another piece of work).
+  explicit CatalogCheck(const ModelSource& iModel, bool iQuiet = false)
+      : _Model(iModel), _Quiet(iQuiet) {}
 
   CatalogCheckResult Run();
 
@@ -54,6 +56,9 @@ class CatalogCheck {
     // with the type's own (late-type name) key: without the latter the
     // classic key is read only when the listing presets "hidden".
     std::map<std::string, std::string> ownKeyOfClassicKey;
+    // Late-type name -> dictionary type: the inherited check reads the
+    // catalog of that name with that key.
+    std::map<std::string, std::string> typeOfLateName;
   };
 
   void BuildIndex();
@@ -67,6 +72,7 @@ class CatalogCheck {
               const std::string& iText);
 
   const ModelSource& _Model;
+  bool _Quiet;
   KeyIndex _Index;
   CatalogCheckResult _Result;
   std::set<std::string> _Directories;

@@ -89,19 +89,30 @@ std::string DecisionPath::WhyNotLoaded(const std::string& iCatalog,
   return " (present but does not load: " + _Model.DisplayMessage(error) + ")";
 }
 
+void DecisionPath::AddRead(DecisionRead iRead) {
+  iRead.inherited = !_Frames.empty() && _Frames.back().inherited;
+  iRead.subject = _Frames.empty() ? "" : _Frames.back().subject;
+  iRead.activity = _ClassicActivity;
+  _Reads.push_back(std::move(iRead));
+  _ReadDepths.push_back(_Frames.size());
+}
+
+void DecisionPath::NoteClassicActivity() {
+  if (!_Frames.empty() && !_Frames.back().inherited) ++_ClassicActivity;
+}
+
 void DecisionPath::CloseSearch() {
   if (_SearchCatalog.empty()) return;
   std::vector<std::string> parts;
   for (const Attempt& attempt : _Attempts) {
     if (attempt.loaded) {
       parts.push_back("loaded from " + Where(attempt.directory));
-    } else if (attempt.directory == "null") {
-      parts.push_back("not at " + Where(attempt.directory) +
-                      WhyNotLoaded(_SearchCatalog, attempt.directory));
-    } else {
-      parts.push_back("not in " + Where(attempt.directory) +
-                      WhyNotLoaded(_SearchCatalog, attempt.directory));
+      continue;
     }
+    std::string why = WhyNotLoaded(_SearchCatalog, attempt.directory);
+    if (!why.empty()) _Refused.emplace_back(_SearchCatalog, attempt.directory);
+    parts.push_back((attempt.directory == "null" ? "not at " : "not in ") +
+                    Where(attempt.directory) + why);
   }
   Step("catalog " + _SearchCatalog + ": " + Join(parts, "; "));
   _SearchCatalog.clear();
@@ -134,6 +145,13 @@ void DecisionPath::Settle(bool iKeyMissing) {
       Step("key " + Quote(_ReadKey) + " = " + Quote(source.value));
     }
     _Source = source;
+    DecisionRead read;
+    read.kind = iKeyMissing ? DecisionRead::Kind::KeyMissing : DecisionRead::Kind::Value;
+    read.catalog = source.catalog;
+    read.directory = source.directory;
+    read.key = source.key;
+    read.value = source.value;
+    AddRead(std::move(read));
   }
   if (_AwaitingParent) {
     _AwaitingParent = false;
@@ -146,6 +164,7 @@ void DecisionPath::OnCall(const std::string& iOperation,
   std::string first = iArguments.empty() ? "" : iArguments[0];
   if (iOperation == "ZEQRscCatalog::LoadRscCatalog") {
     Settle(false);
+    NoteClassicActivity();
     if (first != _SearchCatalog) CloseSearch();
     _SearchCatalog = first;
     std::string directory;
@@ -219,6 +238,13 @@ void DecisionPath::OnTrace(const std::string& iText) {
     std::string result, flag;
     SplitExit(iText, result, flag);
     Step("result " + result + ", flag " + flag);
+    for (std::size_t i = _Reads.size(); i-- > 0;) {
+      if (_ReadDepths[i] < _Frames.size()) break;
+      if (_ReadDepths[i] == _Frames.size() && _Reads[i].frameResult.empty()) {
+        _Reads[i].frameResult = result;
+        _Reads[i].frameFlag = flag;
+      }
+    }
     if (!_Frames.empty()) _Frames.pop_back();
     if (!inherited && _Frames.empty()) {
       _FinalResult = result;
@@ -231,6 +257,10 @@ void DecisionPath::OnTrace(const std::string& iText) {
     _Source.kind = DecisionSource::Kind::Cache;
     _Source.inherited = !_Frames.empty() && _Frames.back().inherited;
     _Source.subject = _Frames.empty() ? "" : _Frames.back().subject;
+    NoteClassicActivity();
+    DecisionRead read;
+    read.kind = DecisionRead::Kind::Cache;
+    AddRead(std::move(read));
     Step("answer from the visibility cache (stored by an earlier check in this process)");
     return;
   }
@@ -267,6 +297,9 @@ void DecisionPath::Read(const std::vector<RecordedEvent>& iEvents) {
   }
   Settle(false);
   CloseSearch();
+  for (std::size_t i = 0; i < _Reads.size(); ++i) {
+    _Reads[i].checkWentOn = i + 1 < _Reads.size() || _ClassicActivity > _Reads[i].activity;
+  }
 }
 
 }  // namespace zeqimm

@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "reading/CallRecorder.h"
@@ -32,6 +33,20 @@ struct DecisionSource {
   std::string catalog, directory, key, value;
 };
 
+// One entry the check read, in the order read: a key's value, a key that
+// the loaded catalog lacks, or an answer of the visibility cache.
+struct DecisionRead {
+  enum class Kind { Value, KeyMissing, Cache } kind = Kind::Value;
+  bool inherited = false;  // read by an inherited (late-type) check
+  std::string subject;     // the type whose check read it
+  std::string catalog, directory, key, value;
+  // The exit of the check that read it: its result and flag ("" until known).
+  std::string frameResult, frameFlag;
+  // The classic check read or searched more after this entry.
+  bool checkWentOn = false;
+  std::size_t activity = 0;  // classic activity seen when it was read
+};
+
 class DecisionPath {
  public:
   explicit DecisionPath(const ModelSource& iModel) : _Model(iModel) {}
@@ -40,6 +55,11 @@ class DecisionPath {
 
   const std::vector<DecisionStep>& Steps() const { return _Steps; }
   const DecisionSource& Source() const { return _Source; }
+  // Every entry read, in order.
+  const std::vector<DecisionRead>& Reads() const { return _Reads; }
+  // Catalog files met on the way that exist but do not load: catalog name
+  // and directory ("null": the default location).
+  const std::vector<std::pair<std::string, std::string>>& Refused() const { return _Refused; }
   // The subject of the first inherited check: the type's own dictionary type.
   const std::string& FirstSubject() const { return _FirstSubject; }
   // The outermost check's result and flag, as its exit line gives them.
@@ -74,6 +94,12 @@ class DecisionPath {
   std::vector<DecisionStep> _Steps;
   std::vector<Frame> _Frames;
   DecisionSource _Source;
+  std::vector<DecisionRead> _Reads;
+  std::vector<std::pair<std::string, std::string>> _Refused;
+  std::size_t _ClassicActivity = 0;      // searches and reads of the classic check
+  std::vector<std::size_t> _ReadDepths;  // frames open when each read was made
+  void AddRead(DecisionRead iRead);
+  void NoteClassicActivity();
   std::string _FirstSubject;
   std::string _FinalResult, _FinalFlag;
 

@@ -158,10 +158,21 @@ void TypeExplainer::FillListing(TypeExplanation& ioExplanation) const {
   }
 }
 
-void TypeExplainer::FillDecision(const DecisionPath& iPath, TypeExplanation& ioExplanation) const {
+void TypeExplainer::FillDecision(const DecisionPath& iPath, TypeExplanation& ioExplanation) {
   const DecisionSource& source = iPath.Source();
   std::string decided;
-  switch (source.kind) {
+  // The last entry read is what decided only when the outcome says an entry
+  // did: else the preset or the cache did.
+  const OutcomeEntry* decider = ioExplanation.outcome.Decider();
+  DecisionSource::Kind kind = source.kind;
+  if (ioExplanation.outcome.rule == DecisionOutcome::Rule::Preset &&
+      !(kind == DecisionSource::Kind::KeyMissing && source.inherited)) {
+    kind = DecisionSource::Kind::None;
+  }
+  if (decider != nullptr) ioExplanation.decidedLine = decider->line;
+  std::string line =
+      ioExplanation.decidedLine > 0 ? ":" + std::to_string(ioExplanation.decidedLine) : "";
+  switch (kind) {
     case DecisionSource::Kind::Value:
       ioExplanation.decidedKind = "value";
       ioExplanation.decidedCatalog = source.catalog;
@@ -170,7 +181,7 @@ void TypeExplainer::FillDecision(const DecisionPath& iPath, TypeExplanation& ioE
       ioExplanation.decidedValue = source.value;
       ioExplanation.decidedValueValid = IsCatalogValue(source.value);
       decided = "key " + Quote(source.key) + " = " + Quote(source.value) + " in " +
-                ioExplanation.decidedFile;
+                ioExplanation.decidedFile + line;
       if (!ioExplanation.decidedValueValid) {
         decided +=
             " (none of \"queriable\", \"queriable only\", \"filterable only\": not "
@@ -190,6 +201,15 @@ void TypeExplainer::FillDecision(const DecisionPath& iPath, TypeExplanation& ioE
     case DecisionSource::Kind::Cache:
       ioExplanation.decidedKind = "cache";
       decided = "the visibility cache";
+      // Told by the entry that an earlier check of this process read.
+      if (decider != nullptr && decider->fromCache) {
+        decided += " (" + decider->file +
+                   (decider->line > 0 ? ":" + std::to_string(decider->line) : "") +
+                   (decider->kind == OutcomeEntry::Kind::KeyMissing
+                        ? ": no key " + Quote(decider->key)
+                        : ": key " + Quote(decider->key) + " = " + Quote(decider->value)) +
+                   ", read by an earlier check)";
+      }
       break;
     case DecisionSource::Kind::None:
       break;
@@ -279,6 +299,7 @@ bool TypeExplainer::Explain(const std::string& iType, TypeExplanation& oExplanat
   explanation.result = HResultName(hr);
   explanation.answered = SUCCEEDED(hr);
   explanation.flag = flag != 0;
+  explanation.outcome = _Outcomes.Read(path, hr, flag, explanation.forQuery);
   if (explanation.answered) FillDecision(path, explanation);
   return true;
 }

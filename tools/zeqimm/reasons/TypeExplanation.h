@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "reasons/DecisionOutcome.h"
 #include "reasons/DecisionPath.h"
 
 namespace zeqimm {
@@ -46,12 +47,15 @@ struct TypeExplanation {
   std::string inheritedFrom;      // the parent type whose check decided
   std::string modelerCatalogOf;   // the modeler whose catalog decided
   std::string decidedText;        // the whole "decided by" text, "" when none
+  int decidedLine = 0;            // line of the deciding key, 0 when unknown
+  // Every entry read, in order, and the rule that decided at last.
+  DecisionOutcome outcome;
 };
 
 class TypeExplainer {
  public:
   TypeExplainer(const ModelSource& iModel, const ScreenSettings& iSettings)
-      : _Model(iModel), _Settings(iSettings) {}
+      : _Model(iModel), _Settings(iSettings), _Outcomes(iModel) {}
 
   // True when iType names a type identifier of the model or a dictionary
   // type.
@@ -76,12 +80,13 @@ class TypeExplainer {
   };
 
   void FillListing(TypeExplanation& ioExplanation) const;
-  void FillDecision(const DecisionPath& iPath, TypeExplanation& ioExplanation) const;
+  void FillDecision(const DecisionPath& iPath, TypeExplanation& ioExplanation);
 
   const ModelSource& _Model;
   const ScreenSettings& _Settings;
   ListingVerdict _Verdict;
   VisibilityWarnings* _pWarnings = nullptr;
+  DecisionOutcomeReader _Outcomes;
 };
 
 }  // namespace zeqimm

@@ -16,10 +16,6 @@ namespace zeqimm {
 
 namespace {
 
-bool IsCatalogValue(const std::string& iValue) {
-  return iValue == "queriable" || iValue == "queriable only" || iValue == "filterable only";
-}
-
 const char* KindName(VisibilityReason::Kind iKind) {
   switch (iKind) {
     case VisibilityReason::Kind::CatalogEntry:
@@ -32,6 +28,10 @@ const char* KindName(VisibilityReason::Kind iKind) {
       return "cache";
     case VisibilityReason::Kind::NotInModel:
       return "notInModel";
+    case VisibilityReason::Kind::Preset:
+      return "preset";
+    case VisibilityReason::Kind::DefaultCoreTypes:
+      return "defaultCoreTypes";
   }
   return "noCatalog";
 }
@@ -40,52 +40,71 @@ VisibilityReason::Kind KindFromName(const std::string& iName) {
   for (VisibilityReason::Kind kind :
        {VisibilityReason::Kind::CatalogEntry, VisibilityReason::Kind::KeyMissing,
         VisibilityReason::Kind::NoCatalog, VisibilityReason::Kind::Cache,
-        VisibilityReason::Kind::NotInModel}) {
+        VisibilityReason::Kind::NotInModel, VisibilityReason::Kind::Preset,
+        VisibilityReason::Kind::DefaultCoreTypes}) {
     if (iName == KindName(kind)) return kind;
   }
   return VisibilityReason::Kind::NoCatalog;
 }
 
-// The file behind a catalog name and the directory it loaded from ("null":
-// the default location).
-std::string CatalogPath(const std::string& iCatalog, const std::string& iDirectory) {
-  std::string directory = iDirectory;
-  if (directory == "null") {
-    const char* location = std::getenv("ZEQ_RSC_DEFAULT_DIR");
-    if (location == nullptr || *location == '\0') return "";
-    directory = location;
-  }
-  while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
-  return directory + "/" + iCatalog + ".catalog";
-}
-
 }  // namespace
 
-std::string VisibilityReason::Describe() const {
+std::vector<std::string> VisibilityReason::Lines() const {
+  std::vector<std::string> lines;
+  auto notes = [&lines](const std::vector<OutcomeNote>& iNotes) {
+    for (const OutcomeNote& note : iNotes) lines.push_back("note: " + note.text);
+  };
+  const OutcomeEntry* decider = nullptr;
+  for (const OutcomeEntry& entry : path) {
+    if (entry.decided) {
+      decider = &entry;
+      continue;
+    }
+    lines.push_back(entry.Where() + ": " + entry.gave);
+    notes(entry.notes);
+  }
   std::string text = inheritedFrom.empty() ? "" : "inherited from " + inheritedFrom + ": ";
   std::string where = catalog + (line > 0 ? ":" + std::to_string(line) : "");
   switch (kind) {
     case Kind::CatalogEntry:
       text += where + ": key " + Quote(key) + " = " + Quote(value);
-      if (!IsCatalogValue(value)) {
+      if (value != "queriable" && value != "queriable only" && value != "filterable only") {
         text += " (none of \"queriable\", \"queriable only\", \"filterable only\")";
       }
-      return text;
+      break;
     case Kind::KeyMissing:
-      return text + catalog + ": no key " + Quote(key);
+      text += catalog + ": no key " + Quote(key);
+      break;
     case Kind::NoCatalog:
-      return text + "no catalog decides";
+      text += "no catalog decides";
+      break;
     case Kind::Cache:
-      return text + "the visibility cache";
+      text += "the visibility cache";
+      break;
     case Kind::NotInModel:
-      return "no such type in this state";
+      text = "no such type in this state";
+      break;
+    case Kind::Preset:
+      text = std::string("the screen's preset (") + (flag ? "shown" : "hidden") +
+             ") decided, as no entry answered";
+      break;
+    case Kind::DefaultCoreTypes:
+      text = "the default core types for customized types decided, as the check gave no answer (" +
+             answer + ")";
+      break;
   }
-  return text;
+  lines.push_back(lines.empty() ? text : "then " + text);
+  if (decider != nullptr) notes(decider->notes);
+  notes(this->notes);
+  return lines;
 }
+
+std::string VisibilityReason::Describe() const { return Join(Lines(), "\n"); }
 
 bool VisibilityReason::operator==(const VisibilityReason& iOther) const {
   return kind == iOther.kind && catalog == iOther.catalog && line == iOther.line &&
-         key == iOther.key && value == iOther.value && inheritedFrom == iOther.inheritedFrom;
+         key == iOther.key && value == iOther.value && inheritedFrom == iOther.inheritedFrom &&
+         path == iOther.path;
 }
 
 nlohmann::ordered_json VisibilityReason::Json() const {
@@ -101,6 +120,10 @@ nlohmann::ordered_json VisibilityReason::Json() const {
   if (kind != Kind::NotInModel) {
     json["answer"] = answer;
     json["flag"] = flag;
+    nlohmann::ordered_json entries = nlohmann::ordered_json::array();
+    for (const OutcomeEntry& entry : path) entries.push_back(entry.Json());
+    json["path"] = entries;
+    json["notes"] = OutcomeNote::ListJson(notes);
   }
   json["text"] = Describe();
   return json;
@@ -116,91 +139,62 @@ VisibilityReason VisibilityReason::FromJson(const nlohmann::ordered_json& iJson)
   reason.inheritedFrom = iJson.value("inheritedFrom", "");
   reason.answer = iJson.value("answer", "");
   reason.flag = iJson.value("flag", false);
+  if (iJson.contains("path") && iJson["path"].is_array()) {
+    for (const nlohmann::ordered_json& entry : iJson["path"]) {
+      reason.path.push_back(OutcomeEntry::FromJson(entry));
+    }
+  }
+  if (iJson.contains("notes")) reason.notes = OutcomeNote::ListFromJson(iJson["notes"]);
   return reason;
 }
 
 VisibilityReasonReader::VisibilityReasonReader(const ModelSource& iModel,
                                                const ScreenSettings& iSettings)
-    : _Model(iModel), _Settings(iSettings) {
+    : _Model(iModel), _Settings(iSettings), _Outcomes(iModel) {
   for (const ZEQModelType& type : iModel.Model().types) _Types.emplace(type.id, &type);
 }
 
-int VisibilityReasonReader::LineOf(const std::string& iCatalog, const std::string& iDirectory,
-                                   const std::string& iKey) {
-  std::string file = CatalogPath(iCatalog, iDirectory);
-  auto cached = _Keys.find(file);
-  if (cached == _Keys.end()) {
-    // Read again through the platform's own reader, which knows the lines;
-    // the check has unloaded the catalog by now.
-    JournalPause pause;
-    std::vector<ZEQRscCatalogEntry> entries;
-    ZEQRscCatalog catalog;
-    const char* directory = iDirectory == "null" ? nullptr : iDirectory.c_str();
-    if (catalog.LoadRscCatalog(iCatalog.c_str(), directory) > 0) {
-      ZEQRscCatalog::GetEntries(iCatalog.c_str(), entries);
-    }
-    ZEQRscCatalog::UnloadRscCatalog(iCatalog.c_str());
-    cached = _Keys.emplace(file, std::move(entries)).first;
-  }
-  for (const ZEQRscCatalogEntry& entry : cached->second) {
-    if (entry.key == iKey) return entry.line;
-  }
-  return 0;
-}
-
 VisibilityReason VisibilityReasonReader::FromPath(const DecisionPath& iPath, HRESULT iHr,
-                                                  unsigned char iFlag) {
+                                                  unsigned char iFlag, bool iForQuery) {
   VisibilityReason reason;
   reason.answer = HResultName(iHr);
   reason.flag = iFlag != 0;
-  const DecisionSource& source = iPath.Source();
-  if (FAILED(iHr)) return reason;
-
-  bool inherited = source.inherited;
-  std::string subject = source.subject;
-  switch (source.kind) {
-    case DecisionSource::Kind::Value:
-      reason.kind = VisibilityReason::Kind::CatalogEntry;
-      break;
-    case DecisionSource::Kind::KeyMissing:
-      if (!source.inherited) reason.kind = VisibilityReason::Kind::KeyMissing;
-      break;
-    case DecisionSource::Kind::Cache: {
-      auto known = _Known.find(source.subject);
-      if (known == _Known.end()) {
+  DecisionOutcome outcome = _Outcomes.Read(iPath, iHr, iFlag, iForQuery);
+  reason.path = outcome.entries;
+  reason.notes = outcome.notes;
+  const OutcomeEntry* decider = outcome.Decider();
+  switch (outcome.rule) {
+    case DecisionOutcome::Rule::NoCatalog:
+      reason.kind = VisibilityReason::Kind::NoCatalog;
+      return reason;
+    case DecisionOutcome::Rule::Preset:
+      reason.kind = VisibilityReason::Kind::Preset;
+      return reason;
+    case DecisionOutcome::Rule::DefaultCoreTypes:
+      reason.kind = VisibilityReason::Kind::DefaultCoreTypes;
+      return reason;
+    case DecisionOutcome::Rule::Cache:
+      // An answer the cache gave, told by the check that stored it when
+      // this process saw that check.
+      decider = &reason.path[outcome.decider];
+      if (!decider->fromCache) {
         reason.kind = VisibilityReason::Kind::Cache;
-        break;
+        return reason;
       }
-      reason.kind = known->second.reason.kind;
-      reason.catalog = known->second.reason.catalog;
-      reason.line = known->second.reason.line;
-      reason.key = known->second.reason.key;
-      reason.value = known->second.reason.value;
-      inherited = known->second.inherited;
-      subject = known->second.subject;
       break;
-    }
-    case DecisionSource::Kind::None:
+    case DecisionOutcome::Rule::Entry:
       break;
   }
-  if (source.kind == DecisionSource::Kind::Value ||
-      (source.kind == DecisionSource::Kind::KeyMissing && !source.inherited)) {
-    reason.catalog = iPath.CatalogFile(source.catalog, source.directory);
-    reason.key = source.key;
-    reason.value = source.value;
-    reason.line = LineOf(source.catalog, source.directory, source.key);
+  reason.kind = decider->kind == OutcomeEntry::Kind::KeyMissing
+                    ? VisibilityReason::Kind::KeyMissing
+                    : VisibilityReason::Kind::CatalogEntry;
+  reason.catalog = decider->file;
+  reason.line = decider->line;
+  reason.key = decider->key;
+  reason.value = decider->value;
+  if (decider->inherited && !decider->subject.empty() && decider->subject != iPath.FirstSubject()) {
+    reason.inheritedFrom = decider->subject;
   }
-  if (reason.kind == VisibilityReason::Kind::NoCatalog ||
-      reason.kind == VisibilityReason::Kind::Cache) {
-    return reason;
-  }
-  if (inherited && !subject.empty() && subject != iPath.FirstSubject()) {
-    reason.inheritedFrom = subject;
-  }
-  Found found{reason, inherited, subject};
-  found.reason.inheritedFrom.clear();
-  _Known.emplace(subject, found);
-  if (!iPath.FirstSubject().empty()) _Known.emplace(iPath.FirstSubject(), found);
   return reason;
 }
 
@@ -222,7 +216,7 @@ VisibilityReason VisibilityReasonReader::Read(const std::string& iType, bool iFo
   type->Release();
   DecisionPath path(_Model);
   path.Read(record.events);
-  return FromPath(path, record.hr, record.flag);
+  return FromPath(path, record.hr, record.flag, iForQuery);
 }
 
 }  // namespace zeqimm

@@ -16,6 +16,7 @@
 #include "reading/MetadataTree.h"
 #include "reading/ModelSource.h"
 #include "reading/ScreenSettings.h"
+#include "reasons/OrderDependence.h"
 #include "reasons/VisibilityWarnings.h"
 #include "serve/ChildRun.h"
 #include "serve/LibraryGate.h"
@@ -360,6 +361,12 @@ ApiResponse ServeApi::Tree(const ApiParams& iParams) {
       warnings.StopWatching();
       if (read) warnings.Report();
     }
+    // This process has run checks, so which marks depend on the order of
+    // the checks is asked of a fresh one, when a catalog can cause it.
+    if (resolved && read &&
+        !OrderDependence::KeylessCatalogs(_Model, settings.Provider()).empty()) {
+      MarkOrderDependence(arguments, environment, tree);
+    }
     // The typing mode is the platform's, not a screen's: back to the model's.
     ZEQStandIn::SetZorbelActivated(_Model.Model().zorbel);
     if (!resolved || !read) return Error(400, error);
@@ -372,26 +379,73 @@ ApiResponse ServeApi::Tree(const ApiParams& iParams) {
   return Remember(key, response);
 }
 
+void ServeApi::MarkOrderDependence(const std::vector<std::string>& iSettings,
+                                   const std::string& iEnvironment, MetadataTree& ioTree) {
+  std::vector<std::string> arguments{"browse", "--json"};
+  if (!_ModelArgument.empty()) arguments.insert(arguments.end(), {"--model", _ModelArgument});
+  arguments.insert(arguments.end(), iSettings.begin(), iSettings.end());
+  if (!iEnvironment.empty()) arguments.push_back("--environment=" + iEnvironment);
+  ChildResult result = ChildRun::Self(arguments, kChildSeconds);
+  if (!result.ran || result.exitStatus != 0) return;
+  nlohmann::ordered_json document = nlohmann::ordered_json::parse(result.out, nullptr, false);
+  if (document.is_discarded() || !document.contains("environments")) return;
+  auto uses = [](const nlohmann::ordered_json& iItem, bool& oQuery, bool& oFilter) {
+    if (!iItem.contains("orderDependent")) return;
+    for (const nlohmann::ordered_json& use : iItem["orderDependent"]) {
+      oQuery = oQuery || use == "query";
+      oFilter = oFilter || use == "filter";
+    }
+  };
+  for (const nlohmann::ordered_json& environment : document["environments"]) {
+    for (TreeEnvironment& mine : ioTree.environments) {
+      if (mine.name != environment.value("name", "")) continue;
+      for (const nlohmann::ordered_json& type : environment["types"]) {
+        for (TreeType& myType : mine.types) {
+          if (myType.name != type.value("name", "")) continue;
+          uses(type, myType.orderQuery, myType.orderFilter);
+          for (const nlohmann::ordered_json& extension : type["extensions"]) {
+            for (TreeExtension& myExtension : myType.extensions) {
+              if (myExtension.name == extension.value("name", "")) {
+                uses(extension, myExtension.orderQuery, myExtension.orderFilter);
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 ApiResponse ServeApi::Explain(const ApiParams& iParams) {
   std::string error;
-  std::set<std::string> known{"type"};
+  std::set<std::string> known{"type", "state"};
   for (const SettingParam& setting : kSettingParams) {
     if (!setting.full) known.insert(setting.param);
   }
   std::vector<std::string> settings;
-  std::string type;
+  std::string type, state;
   if (!OnlyKnown(iParams, known, error) || !Single(iParams, "type", type, error) ||
+      !Single(iParams, "state", state, error) ||
       !SettingsArguments(iParams, false, settings, error)) {
     return Error(400, error);
   }
   if (type.empty()) return Error(400, "parameter 'type' is missing");
   if (!KnownType(type)) return Error(400, "unknown type '" + type + "'");
-  std::string key = "explain\n" + type + "\n" + Join(settings, "\n");
+  // "new": with the catalogs given at start, as diff's state after.
+  if (!state.empty() && state != "old" && state != "new") {
+    return Error(400, "parameter 'state' takes old or new");
+  }
+  bool newState = state == "new";
+  if (newState && _Catalogs.empty()) {
+    return Error(404, "the server was started without --catalogs");
+  }
+  std::string key = "explain\n" + state + "\n" + type + "\n" + Join(settings, "\n");
   if (std::optional<ApiResponse> answer = Remembered(key)) return *answer;
   if (!ValidSettings(settings, false, error)) return Error(400, error);
 
   std::vector<std::string> arguments{"explain", "--json"};
   if (!_ModelArgument.empty()) arguments.insert(arguments.end(), {"--model", _ModelArgument});
+  if (newState) arguments.push_back("--catalogs=" + Join(_Catalogs, ","));
   arguments.insert(arguments.end(), settings.begin(), settings.end());
   arguments.insert(arguments.end(), {"--", type});
   ChildResult result = _Gate.Run([&]() { return ChildRun::Self(arguments, kChildSeconds); });
@@ -422,20 +476,24 @@ ApiResponse ServeApi::Explain(const ApiParams& iParams) {
   if (modelChain.empty()) {
     for (const ChainEntry& checked : chain.entries) ancestors.push_back(ChainJson(checked));
   }
-  nlohmann::ordered_json body = {{"explain", document}, {"chain", ancestors}};
+  nlohmann::ordered_json body = {
+      {"state", newState ? "new" : "old"}, {"explain", document}, {"chain", ancestors}};
   return Remember(key, {200, Dump(body)});
 }
 
-ApiResponse ServeApi::Problems() {
-  const std::string key = "problems";
-  if (std::optional<ApiResponse> answer = Remembered(key)) return *answer;
+std::optional<nlohmann::ordered_json> ServeApi::CheckCatalogs(bool iNewState, std::string& oError) {
   std::vector<std::string> arguments{"check-catalogs", "--json"};
   if (!_ModelArgument.empty()) arguments.insert(arguments.end(), {"--model", _ModelArgument});
+  if (iNewState) arguments.push_back("--catalogs=" + Join(_Catalogs, ","));
   ChildResult result = _Gate.Run([&]() { return ChildRun::Self(arguments, kChildSeconds); });
-  if (!result.ran || result.exitStatus > 1) return Error(500, ChildError(result));
+  if (!result.ran || result.exitStatus > 1) {
+    oError = ChildError(result);
+    return std::nullopt;
+  }
   nlohmann::ordered_json document = nlohmann::ordered_json::parse(result.out, nullptr, false);
   if (document.is_discarded() || !document.contains("problems")) {
-    return Error(500, "check-catalogs gave no document");
+    oError = "check-catalogs gave no document";
+    return std::nullopt;
   }
   // The types each problem names, for the page's links to their decision
   // path.
@@ -449,7 +507,25 @@ ApiResponse ServeApi::Problems() {
     }
     types.push_back(named);
   }
-  nlohmann::ordered_json body = {{"checkCatalogs", document}, {"types", types}};
+  return nlohmann::ordered_json{{"checkCatalogs", document}, {"types", types}};
+}
+
+ApiResponse ServeApi::Problems() {
+  const std::string key = "problems";
+  if (std::optional<ApiResponse> answer = Remembered(key)) return *answer;
+  std::string error;
+  std::optional<nlohmann::ordered_json> old = CheckCatalogs(false, error);
+  if (!old) return Error(500, error);
+  nlohmann::ordered_json body = *old;
+  body["state"] = "old";
+  // With --catalogs, the problems of the catalogs compared too.
+  body["new"] = nullptr;
+  if (!_Catalogs.empty()) {
+    std::optional<nlohmann::ordered_json> changed = CheckCatalogs(true, error);
+    if (!changed) return Error(500, error);
+    (*changed)["state"] = "new";
+    body["new"] = *changed;
+  }
   return Remember(key, {200, Dump(body)});
 }
 

@@ -5,7 +5,8 @@
 // environments and types; every name is checked against the loaded model
 // before use, and anything else gets a 400 answer with a JSON error. With
 // catalog directories given at start, `diff` (run in a child too) compares
-// the model's catalogs with them. Answers
+// the model's catalogs with them, the problems are those of both states
+// (each marked old or new), and `explain` runs in either state. Answers
 // are kept for the life of the process: the library's visibility cache is
 // process-wide, so a state is what this process read since it started. It
 // borrows the model and the gate; both outlive it.
@@ -25,6 +26,7 @@ namespace zeqimm {
 class LibraryGate;
 class ModelSource;
 class ScreenSettings;
+struct MetadataTree;
 
 struct ApiResponse {
   int status = 200;
@@ -62,6 +64,13 @@ class ServeApi {
   bool KnownType(const std::string& iName) const;
   std::vector<std::string> ModelAncestors(const std::string& iType) const;
   std::vector<std::string> TypesNamedIn(const std::string& iText) const;
+  // check-catalogs --json in a child, on the model's catalogs or (iNewState)
+  // on those given at start, with the types each problem names.
+  std::optional<nlohmann::ordered_json> CheckCatalogs(bool iNewState, std::string& oError);
+  // Copies onto ioTree the marks that depend on the order of the checks, as
+  // browse finds them in a fresh child process with the same settings.
+  void MarkOrderDependence(const std::vector<std::string>& iSettings,
+                           const std::string& iEnvironment, MetadataTree& ioTree);
   std::optional<ApiResponse> Remembered(const std::string& iKey);
   ApiResponse Remember(const std::string& iKey, ApiResponse iResponse);
 

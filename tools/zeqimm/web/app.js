@@ -112,7 +112,7 @@
         const hasChildren = type.attributes.length + type.extensions.length > 0;
         const typeOpen = state.expanded.has(typeKey);
         rows.push({ kind: 'type', key: typeKey, depth: 1, name: type.name, nls: type.nls,
-                    mark: offer(type, both), open: typeOpen, hasChildren,
+                    mark: offer(type, both), order: type.orderDependent, open: typeOpen, hasChildren,
                     environment: environment.name, diff: diffOf(environment.name, type.name) });
         if (!typeOpen) continue;
         for (const attribute of type.attributes) {
@@ -123,7 +123,8 @@
           const extOpen = state.expanded.has(extKey);
           const differs = extension.query !== type.query || extension.filter !== type.filter;
           rows.push({ kind: 'extension', key: extKey, depth: 2, name: extension.name,
-                      nls: extension.nls, mark: differs ? offer(extension, both) : '',
+                      nls: extension.nls, mark: differs || extension.orderDependent ? offer(extension, both) : '',
+                      order: extension.orderDependent,
                       open: extOpen, hasChildren: extension.attributes.length > 0 });
           if (!extOpen) continue;
           for (const attribute of extension.attributes) {
@@ -164,6 +165,11 @@
     node.append(element('span', { class: 'name', text: row.name }));
     if (row.nls !== undefined) node.append(element('span', { class: 'nls', text: '"' + row.nls + '"' }));
     if (row.mark) node.append(element('span', { class: 'mark', text: row.mark }));
+    // A mark that the order of the checks in a process decides.
+    if (row.order) {
+      node.append(element('span', { class: 'order', title: 'the first check in a process and the later, cached ones differ',
+                                    text: 'order-dependent: ' + row.order.join(', ') }));
+    }
     if (row.kind === 'environment') {
       node.append(element('span', { class: 'nls', text: row.count + ' types' }));
     }
@@ -282,6 +288,45 @@
     return drawing;
   }
 
+  // The parts of one state's explanation: its answer, what decided, the
+  // entries read in order and the steps of the check.
+  function explanationParts(answer) {
+    const e = answer.explain.types[0];
+    const decided = e.answer.decidedBy;
+    const flag = e.answer.flag ? 'TRUE' : 'FALSE';
+    const answerText = e.answer.answered
+      ? e.answer.result + ', ' + flag + ': ' + (e.answer.flag ? 'shown' : 'hidden') + ' for ' + e.listing.use
+      : 'none (' + e.answer.result + '): the screen decides from the core type';
+    const steps = element('ol', { class: 'steps' });
+    for (const step of e.check.steps) {
+      const item = element('li', { text: step.text });
+      item.style.paddingLeft = (step.depth * 16) + 'px';
+      if (decided && decided.kind === 'value' && step.text === 'key "' + decided.key + '" = "' + decided.value + '"') {
+        item.classList.add('deciding');
+      }
+      steps.append(item);
+    }
+    const entries = element('ol', { class: 'entries' });
+    for (const entry of e.answer.path || []) {
+      const item = element('li', { class: entry.decided ? 'deciding' : '',
+                                   text: entry.text + ': ' + entry.gave + (entry.decided ? '; this decided' : '') });
+      for (const note of entry.notes) item.append(element('div', { class: 'note', text: 'note: ' + note.text }));
+      entries.append(item);
+    }
+    for (const note of e.answer.notes || []) entries.append(element('li', { class: 'note', text: 'note: ' + note.text }));
+    return {
+      e,
+      answer: element('p', { class: 'answer ' + (e.answer.answered && e.answer.flag ? 'shown' : 'hidden'), text: 'Answer: ' + answerText }),
+      decided: element('div', { class: 'decided', text: 'Decided by: ' + (decided ? decided.text : e.answer.ruleText) }),
+      entries,
+      steps,
+    };
+  }
+
+  function offerChanged(type) {
+    return !!(state.diff && state.diff.offerChanged.has(type));
+  }
+
   async function explain(type) {
     state.selected = type;
     draw();
@@ -290,41 +335,45 @@
                           element('p', { class: 'hint', text: 'Running the check...' }));
     const params = settingsParams(false);
     params.set('type', type);
+    const both = offerChanged(type);
     try {
       const answer = await getJson('/api/explain?' + params.toString());
+      let changed = null;
+      if (both) {
+        params.set('state', 'new');
+        changed = await getJson('/api/explain?' + params.toString());
+      }
       if (state.selected !== type) return;
-      const e = answer.explain.types[0];
-      const decided = e.answer.decidedBy;
+      const old = explanationParts(answer);
+      const e = old.e;
       const listing = e.listing;
       const where = [];
       if (!listing.read) where.push('the listings could not be run');
       if (listing.shownIn.length) where.push('shown in ' + listing.shownIn.join(', '));
       if (listing.hiddenIn.length) where.push('hidden in ' + listing.hiddenIn.join(', '));
       if (listing.notListedIn.length) where.push('not listed in ' + listing.notListedIn.join(', '));
-      const flag = e.answer.flag ? 'TRUE' : 'FALSE';
-      const answerText = e.answer.answered
-        ? e.answer.result + ', ' + flag + ': ' + (e.answer.flag ? 'shown' : 'hidden') + ' for ' + listing.use
-        : 'none (' + e.answer.result + '): the screen decides from the core type';
-      const steps = element('ol', { id: 'steps' });
-      for (const step of e.check.steps) {
-        const item = element('li', { text: step.text });
-        item.style.paddingLeft = (step.depth * 16) + 'px';
-        if (decided && decided.kind === 'value' && step.text === 'key "' + decided.key + '" = "' + decided.value + '"') {
-          item.classList.add('deciding');
-        }
-        steps.append(item);
-      }
       const chain = element('div', { id: 'chain' }, [element('h2', { text: 'Parent chain' })]);
       if (answer.chain.length > 0) chain.append(chainDrawing(answer.chain));
       else chain.append(element('p', { class: 'hint', text: 'No dictionary type: no parent chain.' }));
-      panel.replaceChildren(
-        element('h2', { text: 'Why: ' + type + (e.nls ? '  "' + e.nls + '"' : '') }),
-        element('p', { text: listing.use + ' listing (root "' + listing.root + '"): ' + (where.join('; ') || 'no environment') }),
-        element('p', { class: 'answer ' + (e.answer.answered && e.answer.flag ? 'shown' : 'hidden'), text: 'Answer: ' + answerText }),
-        element('div', { id: 'decided', text: 'Decided by: ' + (decided ? decided.text : 'no catalog; the flag keeps its preset') }),
-        chain,
-        element('h2', { text: 'Decision path' }),
-        steps);
+      const heading = element('h2', { text: 'Why: ' + type + (e.nls ? '  "' + e.nls + '"' : '') });
+      const listingLine = element('p', { text: listing.use + ' listing (root "' + listing.root + '"): ' + (where.join('; ') || 'no environment') });
+      if (!changed) {
+        old.decided.id = 'decided';
+        old.steps.id = 'steps';
+        panel.replaceChildren(heading, listingLine, old.answer, old.decided, old.entries, chain,
+                              element('h2', { text: 'Decision path' }), old.steps);
+        return;
+      }
+      // Its offer changed with the other catalogs: both states side by side.
+      const now = explanationParts(changed);
+      const column = (label, parts, cls) => element('div', { class: 'state-column ' + cls }, [
+        element('h3', { text: label }), parts.answer, parts.decided, parts.entries,
+        element('h4', { text: 'Decision path' }), parts.steps]);
+      panel.replaceChildren(heading, listingLine,
+                            element('div', { id: 'compare', class: 'side-by-side' }, [
+                              column('Old: the model\'s catalogs', old, 'column-old'),
+                              column('New: the catalogs compared', now, 'column-new')]),
+                            chain);
     } catch (error) {
       if (state.selected !== type) return;
       panel.replaceChildren(element('h2', { text: 'Why: ' + type }),
@@ -334,31 +383,47 @@
 
   // --- catalog problems ---------------------------------------------------
 
+  // One state's problems, each marked old or new when two states are read.
+  function problemItems(report, types, mark) {
+    return report.problems.map((problem, index) => {
+      const where = problem.file + (problem.line ? ':' + problem.line : '');
+      const item = element('li', { 'data-kind': problem.kind, 'data-state': mark || 'old' },
+                           [element('div', { class: 'where' }, [
+                             ...(mark ? [element('span', { class: 'state state-' + mark, text: mark })] : []),
+                             where]),
+                            element('div', { text: problem.message })]);
+      for (const type of types[index]) {
+        const button = element('button', { class: 'link problem-type', type: 'button',
+                                           'data-type': type, text: 'why ' + type + '?' });
+        button.addEventListener('click', () => explain(type));
+        item.append(button);
+      }
+      return item;
+    });
+  }
+
+  function summaryOf(report) {
+    const count = report.problems.length;
+    return count + (count === 1 ? ' problem' : ' problems') + ' in ' + report.catalogs +
+      ' catalogs of ' + report.directories + ' directories';
+  }
+
   async function loadProblems() {
     const panel = $('problems');
     try {
       const answer = await getJson('/api/problems');
       const report = answer.checkCatalogs;
+      const changed = answer.new;
       const list = element('ul');
-      report.problems.forEach((problem, index) => {
-        const where = problem.file + (problem.line ? ':' + problem.line : '');
-        const item = element('li', { 'data-kind': problem.kind },
-                             [element('div', { class: 'where', text: where }),
-                              element('div', { text: problem.message })]);
-        for (const type of answer.types[index]) {
-          const button = element('button', { class: 'link problem-type', type: 'button',
-                                             'data-type': type, text: 'why ' + type + '?' });
-          button.addEventListener('click', () => explain(type));
-          item.append(button);
-        }
-        list.append(item);
-      });
-      const count = report.problems.length;
+      list.append(...problemItems(report, answer.types, changed ? 'old' : ''));
+      if (changed) list.append(...problemItems(changed.checkCatalogs, changed.types, 'new'));
       answer.problems = report.problems;
-      answer.summary = count + (count === 1 ? ' problem' : ' problems') + ' in ' + report.catalogs +
-        ' catalogs of ' + report.directories + ' directories';
+      answer.summary = changed
+        ? 'old: ' + summaryOf(report) + '; new: ' + summaryOf(changed.checkCatalogs)
+        : summaryOf(report);
+      const any = report.problems.length + (changed ? changed.checkCatalogs.problems.length : 0);
       panel.replaceChildren(element('h2', { text: 'Catalog problems' }),
-                            answer.problems.length ? list : element('p', { class: 'hint', text: 'None.' }),
+                            any ? list : element('p', { class: 'hint', text: 'None.' }),
                             element('p', { class: 'hint', text: answer.summary }));
     } catch (error) {
       panel.replaceChildren(element('h2', { text: 'Catalog problems' }),
@@ -383,17 +448,19 @@
     try {
       const answer = await getJson('/api/diff?' + settingsParams(true).toString());
       const byType = new Map();
+      const offerChanged = new Set();
       const appearing = new Map();
       for (const environment of answer.environments || []) {
         for (const type of environment.types || []) {
           const kind = type.change === 'appears' ? 'added' : type.change === 'vanishes' ? 'removed' : 'changed';
           byType.set(environment.name + '\n' + type.name, { kind, text: changeText(type) });
+          if (JSON.stringify(type.before) !== JSON.stringify(type.after)) offerChanged.add(type.name);
           if (type.change !== 'appears') continue;
           if (!appearing.has(environment.name)) appearing.set(environment.name, []);
           appearing.get(environment.name).push(type);
         }
       }
-      state.diff = { byType, appearing, answer };
+      state.diff = { byType, appearing, offerChanged, answer };
       $('note').textContent = state.info.note + ' Compared with ' + state.info.catalogs.join(', ') +
         ': ' + answer.differences + (answer.differences === 1 ? ' difference.' : ' differences.');
       refresh();
