@@ -256,7 +256,18 @@ class Differences(unittest.TestCase):
                 self.assertTrue([p for p in new_problems if '"none"' in p.text])
                 self.assertTrue(browser.find_elements(
                     "css selector", '#problems li[data-state="old"]'))
-                row.click()
+                # The tree is drawn again as later answers arrive (the order
+                # marks): click the row as it is now.
+                from selenium.common.exceptions import StaleElementReferenceException
+
+                def click_row(b):
+                    try:
+                        b.find_element(
+                            "css selector", '.row.diff-removed[data-name="BWPDrawing"] .name').click()
+                        return True
+                    except StaleElementReferenceException:
+                        return False
+                wait.until(click_row, "the vanishing type could not be clicked")
                 columns = wait.until(
                     lambda b: b.find_elements("css selector", "#compare .state-column"),
                     "no side-by-side decision paths")
