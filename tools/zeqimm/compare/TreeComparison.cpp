@@ -129,6 +129,25 @@ std::vector<AttributeChange> CompareAttributes(const std::vector<TreeAttribute>&
 
 Offer OfferOf(bool iQuery, bool iFilter) { return Offer{iQuery, iFilter}; }
 
+// A type or an extension as one state lists it, its offers as iOffer
+// reads them; the names are those of the later state when both list it
+// (TakeAfter comes last).
+template <class Difference, class Node, class OfferFunction>
+void TakeBefore(Difference& ioDifference, const Node& iNode, OfferFunction iOffer) {
+  ioDifference.name = iNode.name;
+  ioDifference.nls = iNode.nls;
+  ioDifference.before = iOffer(iNode.query, iNode.filter);
+  ioDifference.orderBefore = iOffer(iNode.orderQuery, iNode.orderFilter);
+}
+
+template <class Difference, class Node, class OfferFunction>
+void TakeAfter(Difference& ioDifference, const Node& iNode, OfferFunction iOffer) {
+  ioDifference.name = iNode.name;
+  ioDifference.nls = iNode.nls;
+  ioDifference.after = iOffer(iNode.query, iNode.filter);
+  ioDifference.orderAfter = iOffer(iNode.orderQuery, iNode.orderFilter);
+}
+
 // Extensions are compared within the listings that offer their type in both
 // states: a type that leaves a listing takes its extensions with it, which
 // its own line already says.
@@ -137,34 +156,22 @@ std::vector<ExtensionDifference> CompareExtensions(const TreeType& iBefore,
   std::vector<ExtensionDifference> differences;
   bool query = iBefore.query && iAfter.query;
   bool filter = iBefore.filter && iAfter.filter;
-  auto OfferOf = [query, filter](bool iQuery, bool iFilter) {
+  auto offerOf = [query, filter](bool iQuery, bool iFilter) {
     return Offer{iQuery && query, iFilter && filter};
   };
   for (auto [b, a] : Pair(iBefore.extensions, iAfter.extensions)) {
     ExtensionDifference difference;
     if (b == kAbsent) {
-      const TreeExtension& extension = iAfter.extensions[static_cast<std::size_t>(a)];
-      difference.name = extension.name;
-      difference.nls = extension.nls;
+      TakeAfter(difference, iAfter.extensions[static_cast<std::size_t>(a)], offerOf);
       difference.change = Change::Appears;
-      difference.after = OfferOf(extension.query, extension.filter);
-      difference.orderAfter = OfferOf(extension.orderQuery, extension.orderFilter);
     } else if (a == kAbsent) {
-      const TreeExtension& extension = iBefore.extensions[static_cast<std::size_t>(b)];
-      difference.name = extension.name;
-      difference.nls = extension.nls;
+      TakeBefore(difference, iBefore.extensions[static_cast<std::size_t>(b)], offerOf);
       difference.change = Change::Vanishes;
-      difference.before = OfferOf(extension.query, extension.filter);
-      difference.orderBefore = OfferOf(extension.orderQuery, extension.orderFilter);
     } else {
       const TreeExtension& before = iBefore.extensions[static_cast<std::size_t>(b)];
       const TreeExtension& after = iAfter.extensions[static_cast<std::size_t>(a)];
-      difference.name = after.name;
-      difference.nls = after.nls;
-      difference.before = OfferOf(before.query, before.filter);
-      difference.after = OfferOf(after.query, after.filter);
-      difference.orderBefore = OfferOf(before.orderQuery, before.orderFilter);
-      difference.orderAfter = OfferOf(after.orderQuery, after.orderFilter);
+      TakeBefore(difference, before, offerOf);
+      TakeAfter(difference, after, offerOf);
       difference.attributes = CompareAttributes(before.attributes, after.attributes);
       if (!difference.OfferChanged() && difference.attributes.empty()) continue;
     }
@@ -194,30 +201,18 @@ std::vector<TypeDifference> CompareTypes(const TreeEnvironment& iBefore,
     difference.positionBefore = b + 1;
     difference.positionAfter = a + 1;
     if (b == kAbsent) {
-      const TreeType& type = iAfter.types[static_cast<std::size_t>(a)];
-      difference.name = type.name;
-      difference.nls = type.nls;
+      TakeAfter(difference, iAfter.types[static_cast<std::size_t>(a)], OfferOf);
       difference.change = Change::Appears;
-      difference.after = OfferOf(type.query, type.filter);
-      difference.orderAfter = OfferOf(type.orderQuery, type.orderFilter);
       difference.positionBefore = 0;
     } else if (a == kAbsent) {
-      const TreeType& type = iBefore.types[static_cast<std::size_t>(b)];
-      difference.name = type.name;
-      difference.nls = type.nls;
+      TakeBefore(difference, iBefore.types[static_cast<std::size_t>(b)], OfferOf);
       difference.change = Change::Vanishes;
-      difference.before = OfferOf(type.query, type.filter);
-      difference.orderBefore = OfferOf(type.orderQuery, type.orderFilter);
       difference.positionAfter = 0;
     } else {
       const TreeType& before = iBefore.types[static_cast<std::size_t>(b)];
       const TreeType& after = iAfter.types[static_cast<std::size_t>(a)];
-      difference.name = after.name;
-      difference.nls = after.nls;
-      difference.before = OfferOf(before.query, before.filter);
-      difference.after = OfferOf(after.query, after.filter);
-      difference.orderBefore = OfferOf(before.orderQuery, before.orderFilter);
-      difference.orderAfter = OfferOf(after.orderQuery, after.orderFilter);
+      TakeBefore(difference, before, OfferOf);
+      TakeAfter(difference, after, OfferOf);
       difference.moved = moved[common++];
       difference.attributes = CompareAttributes(before.attributes, after.attributes);
       difference.extensions = CompareExtensions(before, after);
