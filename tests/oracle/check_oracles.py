@@ -20,8 +20,10 @@ type's parent in the model. ORACLE is one of
            answer flips the answer in a fresh process (or explain named no
            entry);
   reasons  for each type whose offer changed, an entry that diff's reasons
-           name differs between the two states or lies in a catalog of the
-           type's parent chain that differs.
+           name (deciding or read on the way) differs between the two states
+           or lies in a catalog of the type's parent chain that differs; or
+           diff marks the changed listing as depending on the order of the
+           checks and the reasons name the entries read.
 
 Case I uses the seed S * 1000003 + I, whatever N is. Failures are printed
 with the case's seed and edits; the exit status is 1 when one is found.
@@ -52,7 +54,7 @@ ENTRY = re.compile(r'^(\s*)([^#/=\s][^=]*?)(\s*=\s*")(.*)(";\s*)$')
 # What the cases exercised, printed at the end, so that an oracle that checks
 # nothing shows.
 SEEN = {"changes": 0, "cases with changes": 0, "entries flipped": 0, "no entry decided": 0,
-        "reasons checked": 0}
+        "reasons checked": 0, "order-dependent changes": 0}
 
 
 class ToolError(Exception):
@@ -355,6 +357,26 @@ def catalog_text(state, catalog):
     return None
 
 
+def named_catalogs(reason):
+    """The catalog files a reason names: the deciding entry's and every entry
+    read on the way, which name the catalogs where a preset, the default
+    core types or an inherited answer took over."""
+    if not reason:
+        return []
+    files = [reason["catalog"]] if reason.get("catalog") else []
+    files += [e["catalog"] for e in reason.get("path", []) if e.get("catalog")]
+    return [os.path.basename(f)[:-8] for f in files if f.endswith(".catalog")]
+
+
+def order_marked(t):
+    """Whether diff marks a listing whose offer changed as depending on the
+    order of the checks: the same catalogs give another answer when another
+    type's check filled the cache first."""
+    marked = set(t.get("orderDependentBefore", [])) | set(t.get("orderDependentAfter", []))
+    return any(bool(t["before"] and t["before"][use]) != bool(t["after"] and t["after"][use])
+               for use in marked)
+
+
 def check_reasons(zeqimm, rng, old, new):
     failures, diff = check_diff(zeqimm, rng, old, new)
     for environment in diff["environments"]:
@@ -362,21 +384,21 @@ def check_reasons(zeqimm, rng, old, new):
             if t["before"] == t["after"]:
                 continue
             SEEN["reasons checked"] += 1
-            named = [r for r in (t.get("reasonBefore"), t.get("reasonAfter"))
-                     if r and r.get("catalog")]
-            differs = any(catalog_text(old, os.path.basename(r["catalog"])[:-8]) !=
-                          catalog_text(new, os.path.basename(r["catalog"])[:-8])
-                          for r in named if r["catalog"].endswith(".catalog"))
+            named = named_catalogs(t.get("reasonBefore")) + named_catalogs(t.get("reasonAfter"))
+            differs = any(catalog_text(old, c) != catalog_text(new, c) for c in named)
             chain_old = chain_catalogs(old, t["name"])
             chain_new = chain_catalogs(new, t["name"])
             chain_differs = chain_old != chain_new or any(
                 catalog_text(old, c) != catalog_text(new, c) for c in chain_old)
-            on_chain = any(os.path.basename(r["catalog"])[:-8] in chain_old + chain_new
-                           for r in named)
+            on_chain = any(c in chain_old + chain_new for c in named)
             if differs or (chain_differs and on_chain):
                 continue
+            if order_marked(t) and named:
+                SEEN["order-dependent changes"] += 1
+                continue
+            texts = [r.get("text") for r in (t.get("reasonBefore"), t.get("reasonAfter")) if r]
             failures.append(f"{t['name']}: its offer changed, but no entry the reasons name "
-                            f"differs ({[r.get('text') for r in named] or 'none named'})")
+                            f"differs ({texts if named else 'none named'})")
     return failures
 
 
