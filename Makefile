@@ -18,7 +18,7 @@ PREFIX ?= /usr/local
 # Debian packages the build needs.
 DEB_PACKAGES := cmake g++ make binutils libgtest-dev libgmock-dev libbenchmark-dev \
                 nlohmann-json3-dev libcli11-dev libedit-dev doxygen python3-jsonschema \
-                pkg-config help2man zsh libcpp-httplib-dev \
+                pkg-config help2man zsh \
                 chromium chromium-driver python3-selenium
 
 CONFIGURE_FLAGS = -DZEQ_WERROR=$(WERROR)

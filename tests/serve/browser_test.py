@@ -114,8 +114,13 @@ class Page(unittest.TestCase):
         for letter in "iMpEL":
             typed += letter
             box.send_keys(letter)
-            self.wait_for(lambda b, t=typed.lower(): self.rows("type") and all(
-                t in n.lower() for _, n in self.rows("type")), "rows for %r" % typed)
+            wanted = [(e["name"], t["name"]) for e in self.tree["environments"]
+                      for t in e["types"] if typed.lower() in (t["name"] + "\n" + t["nls"]).lower()]
+
+            def shown(b, wanted=wanted):
+                rows = self.rows("type")
+                return rows and rows == wanted[:len(rows)]
+            self.wait_for(shown, "rows for %r" % typed)
         self.assertIn(("BWP_Engineering", "BWPImpeller"), self.rows("type"))
         box.clear()
         box.send_keys("Seal")  # display names too
