@@ -270,7 +270,10 @@ bool WebServer::Serve() {
                      (!connection->busy && connection->out.empty() && !connection->peerClosed &&
                       connection->in.size() < ServeLimits::kBuffer);
       if (reading) events |= POLLIN;
-      fds.push_back({connection->socket, events, 0});
+      // A hung-up peer whose answer is still being worked on is left out:
+      // poll would report its hang-up on every turn.
+      bool waiting = connection->peerClosed && events == 0;
+      fds.push_back({waiting ? -1 : connection->socket, events, 0});
       polled.push_back(connection.get());
     }
     int ready = ::poll(fds.data(), fds.size(), 250);
