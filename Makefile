@@ -19,7 +19,7 @@ PREFIX ?= /usr/local
 DEB_PACKAGES := cmake g++ make binutils libgtest-dev libgmock-dev libbenchmark-dev \
                 nlohmann-json3-dev libcli11-dev libedit-dev doxygen python3-jsonschema \
                 pkg-config help2man zsh \
-                chromium chromium-driver python3-selenium
+                libmicrohttpd-dev chromium chromium-driver python3-selenium
 
 CONFIGURE_FLAGS = -DZEQ_WERROR=$(WERROR)
 CTEST_FLAGS = --output-on-failure -j$(JOBS)

@@ -210,7 +210,7 @@ class Safety(unittest.TestCase):
         inputs = [  # what is sent, the status line of the answer when there is one
             (b"\x00\x01\x02\r\n\r\n", refused),
             (b"GET\r\n\r\n", refused),
-            (b"GET / HTTP/9.9\r\n\r\n", refused),
+            (b"GET / HTTP/9.9\r\n\r\n", rb"^HTTP/1\.1 505 "),  # the library's answer
             (b"GET /" + b"a" * 20000 + b" HTTP/1.1\r\n\r\n", refused),
             # Many small headers are a valid request, which may be answered.
             (b"GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n" + b"X: y\r\n" * 2000 + b"\r\n",

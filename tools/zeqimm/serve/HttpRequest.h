@@ -1,7 +1,7 @@
-// HttpRequest is one request as HttpParser read it off a connection: the
-// request line, the header fields in their order and the body (chunks
-// joined). Header names compare without letter case. A plain value; owns
-// its strings.
+// HttpRequest is what the server's rules read of one request: the target as
+// sent (path and query still encoded) and the header fields in their order,
+// as the HTTP library parsed them. Header names compare without letter case.
+// A plain value; owns its strings.
 #ifndef ZEQIMM_TOOL_HTTP_REQUEST_H
 #define ZEQIMM_TOOL_HTTP_REQUEST_H
 
@@ -16,10 +16,7 @@ struct HttpRequest {
   std::string target;  // as sent: path and query
   std::string path;    // the target up to '?'
   std::string query;   // after '?', still encoded
-  int minorVersion = 1;
   std::vector<std::pair<std::string, std::string>> headers;
-  std::string body;
-  bool keepAlive = true;
 
   // How many fields are named iName.
   int Count(const std::string& iName) const;

@@ -2,17 +2,14 @@
 
 #include <netdb.h>
 #include <netinet/in.h>
-#include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
+#include <new>
 
-#include "serve/HttpParser.h"
+#include "serve/HttpRequest.h"
 #include "serve/ServeApi.h"
 #include "serve/WebAssets.h"
 #include "serve/WorkQueue.h"
@@ -23,52 +20,17 @@ namespace {
 
 constexpr const char* kJson = "application/json; charset=utf-8";
 constexpr const char* kReloadHeader = "X-Zeqimm-Reload";
-// What a closing connection reads and drops after its answer, so that the
-// answer is not lost to a reset while the peer still sends.
-constexpr std::size_t kDrainBytes = 65536;
-constexpr int kDrainMilliseconds = 1000;
-constexpr int kStopMilliseconds = 2000;
 
-constexpr const char* kSafetyHeaders =
-    "Content-Security-Policy: default-src 'none'; script-src 'self'; style-src 'self'; "
-    "img-src 'self'; connect-src 'self'; base-uri 'none'; form-action 'none'; "
-    "frame-ancestors 'none'\r\n"
-    "X-Content-Type-Options: nosniff\r\n"
-    "X-Frame-Options: DENY\r\n"
-    "Referrer-Policy: no-referrer\r\n"
-    "Cross-Origin-Resource-Policy: same-origin\r\n"
-    "Cache-Control: no-store\r\n";
-
-const char* Reason(int iStatus) {
-  switch (iStatus) {
-    case 200:
-      return "OK";
-    case 202:
-      return "Accepted";
-    case 400:
-      return "Bad Request";
-    case 403:
-      return "Forbidden";
-    case 404:
-      return "Not Found";
-    case 408:
-      return "Request Timeout";
-    case 409:
-      return "Conflict";
-    case 413:
-      return "Content Too Large";
-    case 414:
-      return "URI Too Long";
-    case 431:
-      return "Request Header Fields Too Large";
-    case 500:
-      return "Internal Server Error";
-    case 503:
-      return "Service Unavailable";
-    default:
-      return "Error";
-  }
-}
+constexpr std::pair<const char*, const char*> kSafetyHeaders[] = {
+    {"Content-Security-Policy",
+     "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self'; "
+     "connect-src 'self'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'"},
+    {"X-Content-Type-Options", "nosniff"},
+    {"X-Frame-Options", "DENY"},
+    {"Referrer-Policy", "no-referrer"},
+    {"Cross-Origin-Resource-Policy", "same-origin"},
+    {"Cache-Control", "no-store"},
+};
 
 WebServer::Reply Json(const ApiResponse& iAnswer) { return {iAnswer.status, kJson, iAnswer.body}; }
 
@@ -76,15 +38,25 @@ WebServer::Reply Error(int iStatus, const std::string& iMessage) {
   return Json(ServeApi::Error(iStatus, iMessage));
 }
 
-std::string ResponseText(const WebServer::Reply& iReply, bool iHead, bool iClose) {
-  std::string text = "HTTP/1.1 " + std::to_string(iReply.status) + " " + Reason(iReply.status) +
-                     "\r\nContent-Type: " + iReply.contentType +
-                     "\r\nContent-Length: " + std::to_string(iReply.body.size()) + "\r\n" +
-                     kSafetyHeaders;
-  if (iClose) text += "Connection: close\r\n";
-  text += "\r\n";
-  if (!iHead) text += iReply.body;
-  return text;
+// A refusal after which the rest of the request is not read.
+WebServer::Reply Closing(int iStatus, const std::string& iMessage) {
+  WebServer::Reply reply = Error(iStatus, iMessage);
+  reply.close = true;
+  return reply;
+}
+
+MHD_Result Collect(void* ioRequest, MHD_ValueKind, const char* iName, std::size_t iNameSize,
+                   const char* iValue, std::size_t iValueSize) {
+  auto* request = static_cast<HttpRequest*>(ioRequest);
+  request->headers.emplace_back(
+      std::string(iName, iNameSize),
+      iValue == nullptr ? std::string() : std::string(iValue, iValueSize));
+  return MHD_YES;
+}
+
+bool Digits(const std::string& iText) {
+  return !iText.empty() && iText.size() <= 18 &&
+         std::all_of(iText.begin(), iText.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
 std::string Lower(std::string iText) {
@@ -141,34 +113,23 @@ bool QueryParams(const std::string& iQuery, ApiParams& oParams) {
 
 }  // namespace
 
-struct WebServer::Connection {
-  std::uint64_t id = 0;
-  int socket = -1;
-  std::string in;
-  HttpParser parser;
-  std::string out;
-  std::size_t written = 0;
-  bool busy = false;        // its request is with the API work
-  bool head = false;        // the request being answered is a HEAD
-  bool closeAfter = false;  // closes once its answer is out
-  bool peerClosed = false;  // the peer sends no more
-  bool draining = false;    // answer sent, reading what the peer still sends
-  bool closed = false;
-  std::size_t drained = 0;
-  Clock::time_point requestStart{};  // first byte of the request being read
-  Clock::time_point lastActivity{};  // for idle, write and drain limits
+// What the server keeps of one request, from its request line to its end.
+struct WebServer::Request {
+  HttpRequest http;
+  std::size_t body = 0;  // bytes of body read
+  bool started = false;  // the head was checked
+  bool working = false;  // its work is queued or running; the connection is suspended
+  bool answered = false;
+  bool reload = false;  // a reload was accepted: the server stops once it is answered
+  MHD_Connection* connection = nullptr;
+  Reply reply;
 };
 
-WebServer::WebServer(ServeApi& ioApi)
-    : _Api(ioApi), _Wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+WebServer::WebServer(ServeApi& ioApi) : _Api(ioApi) {}
 
 WebServer::~WebServer() {
-  for (auto& [id, connection] : _Connections) {
-    if (connection->socket >= 0) ::close(connection->socket);
-  }
   if (_pWork) _pWork->Stop();
   if (_Listener >= 0) ::close(_Listener);
-  if (_Wake >= 0) ::close(_Wake);
 }
 
 bool WebServer::IsLoopback(const std::string& iAddress) {
@@ -234,204 +195,227 @@ int WebServer::Bind(const std::string& iAddress, int iPort) {
 }
 
 void WebServer::Stop() {
-  _Stopping = true;
-  std::uint64_t one = 1;
-  ssize_t unused = ::write(_Wake, &one, sizeof(one));
-  (void)unused;
+  {
+    std::lock_guard<std::mutex> lock(_Mutex);
+    _Stopping = true;
+  }
+  _Stopped.notify_all();
 }
 
 bool WebServer::Serve() {
-  if (_Listener < 0 || _Wake < 0) return false;
+  if (_Listener < 0) return false;
   _pWork = std::make_unique<WorkQueue>(ServeLimits::kWorkers, ServeLimits::kQueue);
-  Clock::time_point stopBy{};
-  std::vector<pollfd> fds;
-  std::vector<Connection*> polled;
-  for (;;) {
-    Clock::time_point now = Clock::now();
-    if (_Stopping) {
-      TakeDone();
-      // Answers on their way (the reload's 202) get a moment to leave.
-      if (stopBy == Clock::time_point{})
-        stopBy = now + std::chrono::milliseconds(kStopMilliseconds);
-      bool sending = std::any_of(_Connections.begin(), _Connections.end(),
-                                 [](const auto& iEntry) { return !iEntry.second->out.empty(); });
-      if (!sending || now >= stopBy) break;
-    }
-    fds.clear();
-    polled.clear();
-    fds.push_back({_Wake, POLLIN, 0});
-    bool accepting =
-        !_Stopping && static_cast<int>(_Connections.size()) < ServeLimits::kConnections;
-    fds.push_back({_Listener, static_cast<short>(accepting ? POLLIN : 0), 0});
-    for (auto& [id, connection] : _Connections) {
-      short events = 0;
-      if (!connection->out.empty()) events |= POLLOUT;
-      bool reading = connection->draining ||
-                     (!connection->busy && connection->out.empty() && !connection->peerClosed &&
-                      connection->in.size() < ServeLimits::kBuffer);
-      if (reading) events |= POLLIN;
-      // A hung-up peer whose answer is still being worked on is left out:
-      // poll would report its hang-up on every turn.
-      bool waiting = connection->peerClosed && events == 0;
-      fds.push_back({waiting ? -1 : connection->socket, events, 0});
-      polled.push_back(connection.get());
-    }
-    int ready = ::poll(fds.data(), fds.size(), 250);
-    if (ready < 0 && errno != EINTR) return false;
-    if (ready > 0) {
-      if (fds[0].revents != 0) TakeDone();
-      if (fds[1].revents != 0) Accept();
-      for (std::size_t i = 0; i < polled.size(); ++i) {
-        Connection& connection = *polled[i];
-        short revents = fds[i + 2].revents;
-        if (connection.closed || revents == 0) continue;
-        if ((revents & POLLOUT) != 0) Flush(connection);
-        if (!connection.closed && (revents & (POLLIN | POLLHUP | POLLERR)) != 0) Read(connection);
-      }
-    }
-    now = Clock::now();
-    for (auto& [id, connection] : _Connections) {
-      if (!connection->closed) Expire(*connection, now);
-    }
-    for (auto entry = _Connections.begin(); entry != _Connections.end();) {
-      entry = entry->second->closed ? _Connections.erase(entry) : std::next(entry);
-    }
+  // epoll rather than poll: polled, a half-closed connection whose answer
+  // is still worked on is closed as soon as it is resumed, its answer lost.
+  unsigned int flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME;
+  MHD_Daemon* daemon = MHD_start_daemon(
+      flags, 0, nullptr, nullptr, &WebServer::OnRequest, this, MHD_OPTION_LISTEN_SOCKET, _Listener,
+      MHD_OPTION_CONNECTION_MEMORY_LIMIT, ServeLimits::kMemory, MHD_OPTION_CONNECTION_LIMIT,
+      static_cast<unsigned int>(ServeLimits::kConnections), MHD_OPTION_CONNECTION_TIMEOUT,
+      static_cast<unsigned int>(ServeLimits::kIdleSeconds), MHD_OPTION_URI_LOG_CALLBACK,
+      &WebServer::OnRequestLine, this, MHD_OPTION_NOTIFY_COMPLETED, &WebServer::OnCompleted, this,
+      MHD_OPTION_END);
+  if (daemon == nullptr) return false;
+  {
+    std::unique_lock<std::mutex> lock(_Mutex);
+    _Stopped.wait(lock, [this]() { return _Stopping; });
   }
+  // No new connection; the listening socket stays ours to close.
+  MHD_quiesce_daemon(daemon);
+  // The work running is finished, what waits is dropped: every connection
+  // that waited for it is resumed with a 503 before the daemon closes it.
   _pWork->Stop();
-  for (auto& [id, connection] : _Connections) Close(*connection);
-  _Connections.clear();
+  ResumeAll();
+  MHD_stop_daemon(daemon);
   return true;
 }
 
-void WebServer::Accept() {
-  for (;;) {
-    int socket = ::accept4(_Listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-    if (socket < 0) return;
-    if (static_cast<int>(_Connections.size()) >= ServeLimits::kConnections) {
-      std::string busy = ResponseText(Error(503, "too many connections: try again"), false, true);
-      ssize_t unused = ::send(socket, busy.data(), busy.size(), MSG_NOSIGNAL);
-      (void)unused;
-      ::close(socket);
-      continue;
+void WebServer::ResumeAll() {
+  std::lock_guard<std::mutex> lock(_Mutex);
+  for (Request* request : _Waiting) {
+    request->reply = Closing(503, "the server is stopping");
+    request->working = false;
+    MHD_resume_connection(request->connection);
+  }
+  _Waiting.clear();
+}
+
+// The target as sent, before the library decodes it: the rules and the
+// query's decoding read it so.
+void* WebServer::OnRequestLine(void*, const char* iTarget, MHD_Connection* iConnection) {
+  auto* request = new (std::nothrow) Request();
+  if (request == nullptr) return nullptr;
+  request->connection = iConnection;
+  try {
+    request->http.target = iTarget;
+  } catch (...) {
+    delete request;
+    return nullptr;
+  }
+  return request;
+}
+
+void WebServer::OnCompleted(void* iServer, MHD_Connection*, void** ioRequest,
+                            MHD_RequestTerminationCode) {
+  auto* request = static_cast<Request*>(*ioRequest);
+  *ioRequest = nullptr;
+  if (request == nullptr) return;
+  // Asked once its answer has left (or its peer has gone): the stop lets
+  // the 202 reach the page.
+  if (request->reload) static_cast<WebServer*>(iServer)->_ReloadAsked = true;
+  delete request;
+}
+
+MHD_Result WebServer::OnRequest(void* iServer, MHD_Connection* iConnection, const char*,
+                                const char* iMethod, const char* iVersion, const char*,
+                                std::size_t* ioDataSize, void** ioRequest) {
+  auto& server = *static_cast<WebServer*>(iServer);
+  auto* request = static_cast<Request*>(*ioRequest);
+  if (request == nullptr) return MHD_NO;
+  try {
+    if (!request->started) {
+      request->started = true;
+      request->http.method = iMethod;
+      MHD_get_connection_values_n(iConnection, MHD_HEADER_KIND, &Collect, &request->http);
+      Reply refusal;
+      if (server.Refused(request->http, iVersion, refusal))
+        return server.Send(iConnection, refusal);
+      return MHD_YES;
     }
-    auto connection = std::make_unique<Connection>();
-    connection->id = _NextId++;
-    connection->socket = socket;
-    connection->lastActivity = Clock::now();
-    _Connections.emplace(connection->id, std::move(connection));
+    if (*ioDataSize > 0) {
+      // Sized or chunked, the body is counted as it comes and never kept.
+      request->body += *ioDataSize;
+      *ioDataSize = 0;
+      if (request->body > ServeLimits::kBody) {
+        return server.Send(iConnection, Closing(413, "request too large"));
+      }
+      return MHD_YES;
+    }
+    if (request->working) return MHD_YES;
+    if (request->answered) return server.Send(iConnection, request->reply);
+    Reply reply;
+    if (!server.Handle(*request, iConnection, reply)) return MHD_YES;
+    return server.Send(iConnection, reply);
+  } catch (...) {
+    return MHD_NO;
   }
 }
 
-void WebServer::Close(Connection& ioConnection) {
-  if (ioConnection.socket >= 0) ::close(ioConnection.socket);
-  ioConnection.socket = -1;
-  ioConnection.closed = true;
+bool WebServer::Refused(const HttpRequest& iRequest, const std::string& iVersion,
+                        Reply& oReply) const {
+  const std::string& target = iRequest.target;
+  std::size_t head = iRequest.method.size() + target.size() + iVersion.size() + 4;
+  if (head > ServeLimits::kRequestLine) {
+    oReply = Closing(414, "request line too long");
+    return true;
+  }
+  if (iRequest.headers.size() > ServeLimits::kHeaderCount) {
+    oReply = Closing(431, "too many header fields");
+    return true;
+  }
+  for (const auto& [name, value] : iRequest.headers) {
+    std::size_t line = name.size() + value.size() + 4;
+    head += line;
+    if (line > ServeLimits::kHeaderLine || head > ServeLimits::kHead) {
+      oReply = Closing(431, "request header fields too large");
+      return true;
+    }
+  }
+  // Origin form only: the path as this server names it.
+  if (target.empty() || target[0] != '/') {
+    oReply = Closing(400, "malformed request target");
+    return true;
+  }
+  int lengths = iRequest.Count("Content-Length");
+  int encodings = iRequest.Count("Transfer-Encoding");
+  // Two ways to size one body is how requests are smuggled past a proxy.
+  if (lengths > 1 || encodings > 1 || (lengths == 1 && encodings == 1)) {
+    oReply = Closing(400, "the body's length is given more than once");
+    return true;
+  }
+  if (encodings == 1 && (iVersion != MHD_HTTP_VERSION_1_1 ||
+                         Lower(iRequest.Header("Transfer-Encoding")) != "chunked")) {
+    oReply = Closing(400, "only the chunked transfer encoding is read");
+    return true;
+  }
+  if (lengths == 1) {
+    std::string length = iRequest.Header("Content-Length");
+    if (!Digits(length)) {
+      oReply = Closing(400, "malformed Content-Length");
+      return true;
+    }
+    if (std::stoull(length) > ServeLimits::kBody) {
+      oReply = Closing(413, "request too large");
+      return true;
+    }
+  }
+  return false;
 }
 
-void WebServer::Read(Connection& ioConnection) {
-  char buffer[16384];
-  if (ioConnection.draining) {
-    ssize_t count = ::recv(ioConnection.socket, buffer, sizeof(buffer), 0);
-    if (count < 0 && (errno == EAGAIN || errno == EINTR)) return;
-    ioConnection.drained += count > 0 ? static_cast<std::size_t>(count) : 0;
-    if (count <= 0 || ioConnection.drained > kDrainBytes) Close(ioConnection);
-    return;
+bool WebServer::Handle(Request& ioRequest, MHD_Connection* iConnection, Reply& oReply) {
+  HttpRequest& http = ioRequest.http;
+  std::size_t mark = http.target.find('?');
+  http.path = http.target.substr(0, mark);
+  if (mark != std::string::npos) http.query = http.target.substr(mark + 1);
+  if (http.Count("Host") != 1) {
+    oReply = Error(400, "a request needs exactly one Host header");
+    return true;
   }
-  std::size_t room = ServeLimits::kBuffer - std::min(ServeLimits::kBuffer, ioConnection.in.size());
-  if (room == 0) return;
-  ssize_t count = ::recv(ioConnection.socket, buffer, std::min(room, sizeof(buffer)), 0);
-  if (count < 0) {
-    if (errno == EAGAIN || errno == EINTR) return;
-    Close(ioConnection);
-    return;
+  if (!HostAllowed(http.Header("Host"))) {
+    oReply = Error(400, "this server answers to its loopback address only");
+    return true;
   }
-  if (count == 0) {
-    ioConnection.peerClosed = true;
-  } else {
-    if (ioConnection.in.empty() && ioConnection.parser.Idle()) {
-      ioConnection.requestStart = Clock::now();
-    }
-    ioConnection.in.append(buffer, static_cast<std::size_t>(count));
+  if (!SameOrigin(http)) {
+    oReply = Error(403, "requests from other sites are refused");
+    return true;
   }
-  Advance(ioConnection);
-}
-
-// Reads the requests of a connection one after the other: the next is read
-// once the answer to the one before has left (pipelining, in order).
-void WebServer::Advance(Connection& ioConnection) {
-  while (!ioConnection.closed && !ioConnection.busy && ioConnection.out.empty() &&
-         !ioConnection.draining) {
-    if (ioConnection.in.empty() && ioConnection.parser.Idle()) {
-      // A half-closed connection has had every answer it asked for.
-      if (ioConnection.peerClosed) Close(ioConnection);
-      return;
-    }
-    if (ioConnection.requestStart == Clock::time_point{}) ioConnection.requestStart = Clock::now();
-    HttpParser::Result result = ioConnection.parser.Feed(ioConnection.in);
-    if (result == HttpParser::Result::kMore) {
-      // Part of a request, and nothing more will come.
-      if (ioConnection.peerClosed) Close(ioConnection);
-      return;
-    }
-    if (result == HttpParser::Result::kFailed) {
-      ioConnection.closeAfter = true;
-      ioConnection.head = false;
-      Deliver(ioConnection, Error(ioConnection.parser.Status(), ioConnection.parser.Message()));
-      return;
-    }
-    HttpRequest request = std::move(ioConnection.parser.Request());
-    ioConnection.parser.Reset();
-    ioConnection.requestStart = ioConnection.in.empty() ? Clock::time_point{} : Clock::now();
-    if (!request.keepAlive) ioConnection.closeAfter = true;
-    Handle(ioConnection, request);
-  }
-}
-
-void WebServer::Handle(Connection& ioConnection, HttpRequest& ioRequest) {
-  ioConnection.head = ioRequest.method == "HEAD";
-  if (ioRequest.Count("Host") != 1) {
-    return Deliver(ioConnection, Error(400, "a request needs exactly one Host header"));
-  }
-  if (!HostAllowed(ioRequest.Header("Host"))) {
-    return Deliver(ioConnection, Error(400, "this server answers to its loopback address only"));
-  }
-  if (!SameOrigin(ioRequest)) {
-    return Deliver(ioConnection, Error(403, "requests from other sites are refused"));
-  }
-  bool get = ioRequest.method == "GET" || ioRequest.method == "HEAD";
-  const std::string& path = ioRequest.path;
+  bool get = http.method == "GET" || http.method == "HEAD";
+  const std::string& path = http.path;
   if (get && (path == "/" || WebAssets::Find(path) != nullptr)) {
     const WebAsset* asset = WebAssets::Find(path == "/" ? "/index.html" : path);
-    if (asset == nullptr) return Deliver(ioConnection, Error(404, "no such resource"));
-    return Deliver(ioConnection,
-                   {200, asset->contentType,
-                    std::string(reinterpret_cast<const char*>(asset->data), asset->size)});
+    if (asset == nullptr) {
+      oReply = Error(404, "no such resource");
+      return true;
+    }
+    oReply = {200, asset->contentType,
+              std::string(reinterpret_cast<const char*>(asset->data), asset->size)};
+    return true;
   }
-  if (get && path == "/api/state") return Deliver(ioConnection, Json(_Api.State()));
-
+  if (get && path == "/api/state") {
+    oReply = Json(_Api.State());
+    return true;
+  }
   ApiParams params;
   bool api = get && (path == "/api/tree" || path == "/api/explain" || path == "/api/diff" ||
                      path == "/api/problems");
-  bool reload = ioRequest.method == "POST" && path == "/api/reload";
-  if (!api && !reload) return Deliver(ioConnection, Error(404, "no such resource"));
-  if (!QueryParams(ioRequest.query, params)) {
-    return Deliver(ioConnection, Error(400, "malformed query"));
+  bool reload = http.method == "POST" && path == "/api/reload";
+  if (!api && !reload) {
+    oReply = Error(404, "no such resource");
+    return true;
   }
+  if (!QueryParams(http.query, params)) {
+    oReply = Error(400, "malformed query");
+    return true;
+  }
+  if (path == "/api/problems" && !params.empty()) {
+    oReply = Error(400, "no parameters");
+    return true;
+  }
+  if (reload && (http.Header(kReloadHeader) != "1" || http.Count(kReloadHeader) != 1)) {
+    oReply = Error(400, std::string("the header ") + kReloadHeader + ": 1 is missing");
+    return true;
+  }
+  std::function<Reply()> work;
   if (path == "/api/tree") {
-    Queue(ioConnection, [this, params]() { return Json(_Api.Tree(params)); });
+    work = [this, params]() { return Json(_Api.Tree(params)); };
   } else if (path == "/api/explain") {
-    Queue(ioConnection, [this, params]() { return Json(_Api.Explain(params)); });
+    work = [this, params]() { return Json(_Api.Explain(params)); };
   } else if (path == "/api/diff") {
-    Queue(ioConnection, [this, params]() { return Json(_Api.Diff(params)); });
+    work = [this, params]() { return Json(_Api.Diff(params)); };
   } else if (path == "/api/problems") {
-    if (!params.empty()) return Deliver(ioConnection, Error(400, "no parameters"));
-    Queue(ioConnection, [this]() { return Json(_Api.Problems()); });
+    work = [this]() { return Json(_Api.Problems()); };
   } else {
-    if (ioRequest.Header(kReloadHeader) != "1" || ioRequest.Count(kReloadHeader) != 1) {
-      return Deliver(ioConnection,
-                     Error(400, std::string("the header ") + kReloadHeader + ": 1 is missing"));
-    }
-    Queue(ioConnection, [this]() -> Reply {
+    work = [this]() -> Reply {
       std::string problem = _ReloadCheck ? _ReloadCheck() : "";
       _Api.ReloadFailed(problem);
       if (!problem.empty()) {
@@ -439,114 +423,59 @@ void WebServer::Handle(Connection& ioConnection, HttpRequest& ioRequest) {
                      "the server cannot start again, it goes on with the state it has: " + problem);
       }
       return Json({202, ServeApi::Dump({{"reloading", true}})});
-    });
+    };
   }
-}
-
-// The work goes to the API threads; its answer comes back through TakeDone.
-bool WebServer::Queue(Connection& ioConnection, std::function<Reply()> iWork) {
-  std::uint64_t id = ioConnection.id;
-  bool queued = _pWork->Push([this, id, work = std::move(iWork)]() {
-    Reply reply = work();
-    bool reloading = reply.status == 202;
-    {
-      std::lock_guard<std::mutex> lock(_DoneMutex);
-      _Done.emplace_back(id, std::move(reply));
-    }
-    // Asked after the answer is queued: the stop lets it leave first.
-    if (reloading) _ReloadAsked = true;
-    std::uint64_t one = 1;
-    ssize_t unused = ::write(_Wake, &one, sizeof(one));
-    (void)unused;
-  });
-  if (!queued) {
-    Deliver(ioConnection, Error(503, "the server is busy: try again"));
-    return false;
-  }
-  ioConnection.busy = true;
+  if (Queue(ioRequest, iConnection, std::move(work))) return false;
+  oReply = Error(503, "the server is busy: try again");
   return true;
 }
 
-void WebServer::TakeDone() {
-  std::uint64_t count = 0;
-  ssize_t unused = ::read(_Wake, &count, sizeof(count));
-  (void)unused;
-  std::vector<std::pair<std::uint64_t, Reply>> done;
-  {
-    std::lock_guard<std::mutex> lock(_DoneMutex);
-    done.swap(_Done);
+// The connection is suspended while the work runs, so that the connection
+// thread goes on with the others; the work resumes it with its answer.
+bool WebServer::Queue(Request& ioRequest, MHD_Connection* iConnection,
+                      std::function<Reply()> iWork) {
+  Request* request = &ioRequest;
+  std::lock_guard<std::mutex> lock(_Mutex);
+  if (_Stopping) return false;
+  MHD_suspend_connection(iConnection);
+  request->working = true;
+  bool queued = _pWork->Push([this, request, work = std::move(iWork)]() {
+    Reply reply = work();
+    std::lock_guard<std::mutex> done(_Mutex);
+    // At a stop, ResumeAll may have answered it already.
+    if (_Waiting.erase(request) == 0) return;
+    request->reply = std::move(reply);
+    request->reload = request->reply.status == 202;
+    request->working = false;
+    request->answered = true;
+    MHD_resume_connection(request->connection);
+  });
+  if (queued) {
+    _Waiting.insert(request);
+    return true;
   }
-  for (auto& [id, reply] : done) {
-    auto found = _Connections.find(id);
-    // The peer may have gone meanwhile.
-    if (found == _Connections.end() || found->second->closed) continue;
-    found->second->busy = false;
-    Deliver(*found->second, reply);
-  }
+  request->working = false;
+  MHD_resume_connection(iConnection);
+  return false;
 }
 
-void WebServer::Deliver(Connection& ioConnection, const Reply& iReply) {
-  ioConnection.busy = false;
-  ioConnection.out = ResponseText(iReply, ioConnection.head, ioConnection.closeAfter);
-  ioConnection.written = 0;
-  ioConnection.lastActivity = Clock::now();
-  Flush(ioConnection);
-}
-
-void WebServer::Flush(Connection& ioConnection) {
-  while (ioConnection.written < ioConnection.out.size()) {
-    ssize_t count = ::send(ioConnection.socket, ioConnection.out.data() + ioConnection.written,
-                           ioConnection.out.size() - ioConnection.written, MSG_NOSIGNAL);
-    if (count < 0 && (errno == EAGAIN || errno == EINTR)) return;
-    if (count <= 0) {
-      Close(ioConnection);
-      return;
-    }
-    ioConnection.written += static_cast<std::size_t>(count);
-    ioConnection.lastActivity = Clock::now();
+MHD_Result WebServer::Send(MHD_Connection* iConnection, const Reply& iReply) {
+  auto* body = new (std::nothrow) std::string(iReply.body);
+  if (body == nullptr) return MHD_NO;
+  MHD_Response* response = MHD_create_response_from_buffer_with_free_callback_cls(
+      body->size(), body->data(), [](void* iBody) { delete static_cast<std::string*>(iBody); },
+      body);
+  if (response == nullptr) {
+    delete body;
+    return MHD_NO;
   }
-  ioConnection.out.clear();
-  ioConnection.out.shrink_to_fit();
-  ioConnection.written = 0;
-  // A request read ahead (pipelined) has its own time from now on.
-  ioConnection.requestStart = ioConnection.in.empty() ? Clock::time_point{} : Clock::now();
-  if (ioConnection.closeAfter) {
-    if (ioConnection.peerClosed) {
-      Close(ioConnection);
-      return;
-    }
-    ::shutdown(ioConnection.socket, SHUT_WR);
-    ioConnection.draining = true;
-    ioConnection.in.clear();
-    return;
-  }
-  Advance(ioConnection);
-}
-
-void WebServer::Expire(Connection& ioConnection, Clock::time_point iNow) {
-  auto since = [&](Clock::time_point iThen) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(iNow - iThen).count();
-  };
-  if (ioConnection.draining) {
-    if (since(ioConnection.lastActivity) > kDrainMilliseconds) Close(ioConnection);
-    return;
-  }
-  if (!ioConnection.out.empty()) {
-    if (since(ioConnection.lastActivity) > ServeLimits::kWriteSeconds * 1000) Close(ioConnection);
-    return;
-  }
-  if (ioConnection.busy) return;
-  bool reading = !ioConnection.in.empty() || !ioConnection.parser.Idle();
-  if (reading && since(ioConnection.requestStart) > ServeLimits::kRequestSeconds * 1000) {
-    // However slowly it came, a request has this long to arrive whole.
-    ioConnection.closeAfter = true;
-    ioConnection.head = false;
-    Deliver(ioConnection, Error(408, "the request took too long to arrive"));
-    return;
-  }
-  if (!reading && since(ioConnection.lastActivity) > ServeLimits::kIdleSeconds * 1000) {
-    Close(ioConnection);
-  }
+  MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, iReply.contentType.c_str());
+  for (const auto& [name, value] : kSafetyHeaders) MHD_add_response_header(response, name, value);
+  if (iReply.close) MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
+  MHD_Result queued =
+      MHD_queue_response(iConnection, static_cast<unsigned int>(iReply.status), response);
+  MHD_destroy_response(response);
+  return queued;
 }
 
 }  // namespace zeqimm

@@ -6,23 +6,29 @@
 // (DNS rebinding) from reading it, cross-site requests refused, and a
 // restrictive Content-Security-Policy and no-sniff headers.
 //
-// One thread runs every connection (poll), so that slow or idle senders hold
-// no worker: each connection's bytes are bounded as they arrive
-// (HttpParser), each request has a deadline, and the API work goes to a
-// bounded WorkQueue; the page's files and /api/state are answered by the
-// connection thread at once. Owns its sockets and threads; borrows the API.
+// The HTTP itself is libmicrohttpd's, on one thread of its own that polls
+// every connection, so that slow or idle senders hold no worker; it bounds
+// each connection's memory (request line and headers), the connections and
+// their idle time. The rules of this server are checked on each request as
+// the library hands it over: the sizes of the request line and the headers,
+// one Host, one way to size a body, the body counted as it comes (sized or
+// chunked) and refused past its limit. The API work goes to a bounded
+// WorkQueue while its connection is suspended; the page's files and
+// /api/state are answered by the connection thread at once. Owns its
+// listening socket, the daemon and the work threads; borrows the API.
 #ifndef ZEQIMM_TOOL_WEB_SERVER_H
 #define ZEQIMM_TOOL_WEB_SERVER_H
 
+#include <microhttpd.h>
+
 #include <atomic>
-#include <chrono>
-#include <cstdint>
+#include <condition_variable>
+#include <cstddef>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
-#include <vector>
 
 namespace zeqimm {
 
@@ -31,13 +37,16 @@ class WorkQueue;
 struct HttpRequest;
 
 struct ServeLimits {
-  static constexpr int kConnections = 512;       // more are answered 503 and closed
-  static constexpr int kRequestSeconds = 10;     // first byte to last of one request: 408
-  static constexpr int kIdleSeconds = 5;         // a kept-alive connection that sends nothing
-  static constexpr int kWriteSeconds = 10;       // an answer that makes no progress
-  static constexpr std::size_t kWorkers = 4;     // threads of the API work
-  static constexpr std::size_t kQueue = 64;      // API requests waiting for one: 503 above
-  static constexpr std::size_t kBuffer = 65536;  // bytes read ahead on one connection
+  static constexpr int kConnections = 512;           // more are closed at once
+  static constexpr int kIdleSeconds = 5;             // no byte read or written: closed
+  static constexpr std::size_t kMemory = 32768;      // the library's buffer of one connection
+  static constexpr std::size_t kRequestLine = 8192;  // 414 above
+  static constexpr std::size_t kHeaderLine = 8192;   // 431 above
+  static constexpr std::size_t kHeaderCount = 100;   // 431 above
+  static constexpr std::size_t kHead = 16384;        // request line and headers: 431
+  static constexpr std::size_t kBody = 1024;         // 413 above, sized or chunked
+  static constexpr std::size_t kWorkers = 4;         // threads of the API work
+  static constexpr std::size_t kQueue = 64;          // API requests waiting for one: 503 above
 };
 
 class WebServer {
@@ -53,8 +62,8 @@ class WebServer {
   bool Serve();
   // Safe from any thread, also before Serve has begun.
   void Stop();
-  // True once a reload was asked for and its check passed (the server then
-  // stops).
+  // True once a reload was asked for, its check passed and its answer left
+  // (the server is then to stop).
   bool ReloadAsked() const { return _ReloadAsked.load(); }
   // Run on a reload before the server stops: "" when the new state can
   // start, otherwise why not (the server then goes on serving).
@@ -62,28 +71,32 @@ class WebServer {
 
   static bool IsLoopback(const std::string& iAddress);
 
-  struct Connection;
+  struct Request;
   struct Reply {
     int status = 200;
     std::string contentType;
     std::string body;
+    bool close = false;  // the connection closes after it
   };
 
- private:
-  using Clock = std::chrono::steady_clock;
+  // The library's callbacks (C linkage in all but name).
+  static void* OnRequestLine(void* iServer, const char* iTarget, MHD_Connection* iConnection);
+  static MHD_Result OnRequest(void* iServer, MHD_Connection* iConnection, const char* iUrl,
+                              const char* iMethod, const char* iVersion, const char* iData,
+                              std::size_t* ioDataSize, void** ioRequest);
+  static void OnCompleted(void* iServer, MHD_Connection* iConnection, void** ioRequest,
+                          MHD_RequestTerminationCode iCode);
 
+ private:
   bool HostAllowed(const std::string& iHost) const;
   bool SameOrigin(const HttpRequest& iRequest) const;
-  void Handle(Connection& ioConnection, HttpRequest& ioRequest);
-  bool Queue(Connection& ioConnection, std::function<Reply()> iWork);
-  void Accept();
-  void Read(Connection& ioConnection);
-  void Advance(Connection& ioConnection);
-  void Deliver(Connection& ioConnection, const Reply& iReply);
-  void Flush(Connection& ioConnection);
-  void Close(Connection& ioConnection);
-  void TakeDone();
-  void Expire(Connection& ioConnection, Clock::time_point iNow);
+  // The reply to a request whose head broke a rule (before its body).
+  bool Refused(const HttpRequest& iRequest, const std::string& iVersion, Reply& oReply) const;
+  // The reply, or false when it is queued as work (the connection waits).
+  bool Handle(Request& ioRequest, MHD_Connection* iConnection, Reply& oReply);
+  bool Queue(Request& ioRequest, MHD_Connection* iConnection, std::function<Reply()> iWork);
+  MHD_Result Send(MHD_Connection* iConnection, const Reply& iReply);
+  void ResumeAll();
 
   ServeApi& _Api;
   std::unique_ptr<WorkQueue> _pWork;
@@ -91,12 +104,11 @@ class WebServer {
   std::string _Address;
   int _Port = -1;
   int _Listener = -1;
-  int _Wake = -1;  // eventfd: work done, or stop
-  std::uint64_t _NextId = 1;
-  std::map<std::uint64_t, std::unique_ptr<Connection>> _Connections;
-  std::mutex _DoneMutex;
-  std::vector<std::pair<std::uint64_t, Reply>> _Done;
-  std::atomic<bool> _Stopping{false};
+  std::mutex _Mutex;
+  std::condition_variable _Stopped;
+  bool _Stopping = false;
+  // Suspended while their work runs; resumed by it, or at the stop.
+  std::set<Request*> _Waiting;
   std::atomic<bool> _ReloadAsked{false};
 };
 
