@@ -235,6 +235,7 @@ void WebServer::ResumeAll() {
   for (Request* request : _Waiting) {
     request->reply = Closing(503, "the server is stopping");
     request->working = false;
+    request->answered = true;
     MHD_resume_connection(request->connection);
   }
   _Waiting.clear();
