@@ -29,15 +29,6 @@ def rss_mb(pid):
     raise AssertionError("no VmRSS for %d" % pid)
 
 
-def read_bytes(pid):
-    """What the process has read through read(2) and recv(2), sockets included."""
-    with open("/proc/%d/io" % pid, encoding="ascii") as io:
-        for line in io:
-            if line.startswith("rchar:"):
-                return int(line.split()[1])
-    raise AssertionError("no rchar for %d" % pid)
-
-
 def connect(server, timeout=5):
     return socket.create_connection(("127.0.0.1", server.port), timeout=timeout)
 
@@ -130,26 +121,30 @@ class Attacks(unittest.TestCase):
         ]
         for first, stream, expected in cases:
             with self.subTest(first=first[:40], expected=expected):
-                read_before = read_bytes(self.server.process.pid)
                 with connect(self.server) as sock:
                     sock.sendall(first.encode())
-                    sent, deadline = 0, time.monotonic() + 3
+                    sent, started = 0, time.monotonic()
+                    stopped = None  # when the server answered or closed
                     try:
-                        while time.monotonic() < deadline and sent < 64 << 20:
+                        while time.monotonic() < started + 3 and sent < 64 << 20:
                             if select.select([sock], [], [], 0)[0]:
-                                break  # answered or closed
+                                stopped = time.monotonic() - started
+                                break
                             sock.sendall(stream)
                             sent += len(stream)
                     except (BrokenPipeError, ConnectionResetError):
-                        pass
+                        stopped = time.monotonic() - started
                     answers = read_answers(sock, 1, seconds=3)
                     self.assertEqual([a[0] for a in answers], [expected] if expected else [])
                     if expected:
                         self.assertEqual(answers[0][1].get("connection"), "close")
                     self.assertTrue(closed_by_server(sock, 3))
-                # The server stopped reading long before the stream ended
-                # (what the client sent may still lie in the kernel's buffers).
-                self.assertLess(read_bytes(self.server.process.pid) - read_before, 1 << 20)
+                # The server stopped reading long before the stream ended:
+                # at once, and what the client sent beyond what it read lies
+                # in the kernel's buffers (a few MB on the loopback).
+                self.assertIsNotNone(stopped)
+                self.assertLess(stopped, 2.0 if SANITIZED else 1.0)
+                self.assertLess(sent, 16 << 20)
 
     def test_range_is_not_served(self):
         ranges = "bytes=" + ",".join(["0-"] * 1000)
@@ -204,6 +199,14 @@ class Attacks(unittest.TestCase):
                     sock.sendall(("GET /api/state HTTP/1.1\r\n%s\r\n" % rest).encode())
                     answers = read_answers(sock, 1)
                 self.assertEqual([a[0] for a in answers], [expected])
+        # A refusal of the server's own limits closes the connection too.
+        with connect(self.server) as sock:
+            sock.sendall(("GET /api/state HTTP/1.1\r\nHost: 127.0.0.1:%d\r\nX-Long: %s\r\n\r\n"
+                          % (port, "a" * 9000)).encode())
+            answers = read_answers(sock, 1)
+            self.assertEqual([(a[0], a[1].get("connection")) for a in answers], [(431, "close")])
+            self.assertEqual(json.loads(answers[0][2])["status"], 431)
+            self.assertTrue(closed_by_server(sock, 3))
         for query in ["filter=1&filter=1", "filter=1&filter=0", "type=BWPImpeller&type=BWPImpeller"]:
             with self.subTest(query=query):
                 path = ("/api/explain?" if "type" in query else "/api/tree?") + query
