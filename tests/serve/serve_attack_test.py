@@ -28,8 +28,14 @@ def rss_mb(pid):
     raise AssertionError("no VmRSS for %d" % pid)
 
 
-def connect(server, timeout=5):
-    return socket.create_connection(("127.0.0.1", server.port), timeout=timeout)
+def connect(server, timeout=5, send_buffer=0):
+    sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    if send_buffer:
+        # A small send buffer, so that what was sent is near what the server read.
+        sock.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, send_buffer)
+    sock.settimeout(timeout)
+    sock.connect(("127.0.0.1", server.port))
+    return sock
 
 
 def head(server):
@@ -108,6 +114,8 @@ class Attacks(unittest.TestCase):
              "Transfer-Encoding: chunked\r\n\r\n" % host, b"10000\r\n" + b"x" * 65536 + b"\r\n", 413),
             ("POST /api/reload HTTP/1.1\r\n%sTransfer-Encoding: chunked\r\n\r\n" % host,
              b"1\r\nx\r\n", 413),  # tiny chunks add up too
+            ("POST /api/reload HTTP/1.1\r\n%sTransfer-Encoding: chunked\r\n\r\n" % host,
+             b"400\r\n" + b"x" * 1024 + b"\r\n", 413),  # each chunk within the limit
             ("GET /api/state HTTP/1.1\r\n%sContent-Length: 1048576\r\n\r\n" % host,
              b"x" * 65536, 413),  # a GET with a body is no exception
             ("GET /api/state HTTP/1.1\r\n%s" % host, b"X-Filler: " + b"y" * 1000 + b"\r\n", 431),
@@ -116,7 +124,7 @@ class Attacks(unittest.TestCase):
         ]
         for first, stream, expected in cases:
             with self.subTest(first=first[:40], expected=expected):
-                with connect(self.server) as sock:
+                with connect(self.server, send_buffer=32768) as sock:
                     sock.sendall(first.encode())
                     sent, deadline = 0, time.monotonic() + 3
                     try:
@@ -125,7 +133,7 @@ class Attacks(unittest.TestCase):
                                 break  # answered
                             sock.sendall(stream)
                             sent += len(stream)
-                    except (BrokenPipeError, ConnectionResetError):
+                    except (BrokenPipeError, ConnectionResetError, socket.timeout):
                         pass
                     answers = read_answers(sock, 1, seconds=3)
                     self.assertEqual([a[0] for a in answers], [expected])
