@@ -29,8 +29,14 @@ def rss_mb(pid):
     raise AssertionError("no VmRSS for %d" % pid)
 
 
-def connect(server, timeout=5):
-    return socket.create_connection(("127.0.0.1", server.port), timeout=timeout)
+def connect(server, timeout=5, send_buffer=0):
+    sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    if send_buffer:
+        # A small send buffer, so that what was sent is near what the server read.
+        sock.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, send_buffer)
+    sock.settimeout(timeout)
+    sock.connect(("127.0.0.1", server.port))
+    return sock
 
 
 def head(server):
@@ -113,6 +119,8 @@ class Attacks(unittest.TestCase):
              None),
             ("POST /api/reload HTTP/1.1\r\n%sTransfer-Encoding: chunked\r\n\r\n" % host,
              b"1\r\nx\r\n", None),  # tiny chunks add up too
+            ("POST /api/reload HTTP/1.1\r\n%sTransfer-Encoding: chunked\r\n\r\n" % host,
+             b"400\r\n" + b"x" * 1024 + b"\r\n", None),  # each chunk within the limit
             ("GET /api/state HTTP/1.1\r\n%sContent-Length: 1048576\r\n\r\n" % host,
              b"x" * 65536, 413),  # a GET with a body is no exception
             ("GET /api/state HTTP/1.1\r\n%s" % host, b"X-Filler: " + b"y" * 1000 + b"\r\n", 431),
@@ -121,7 +129,7 @@ class Attacks(unittest.TestCase):
         ]
         for first, stream, expected in cases:
             with self.subTest(first=first[:40], expected=expected):
-                with connect(self.server) as sock:
+                with connect(self.server, send_buffer=32768) as sock:
                     sock.sendall(first.encode())
                     sent, started = 0, time.monotonic()
                     stopped = None  # when the server answered or closed
@@ -134,17 +142,18 @@ class Attacks(unittest.TestCase):
                             sent += len(stream)
                     except (BrokenPipeError, ConnectionResetError):
                         stopped = time.monotonic() - started
+                    except socket.timeout:
+                        pass
                     answers = read_answers(sock, 1, seconds=3)
                     self.assertEqual([a[0] for a in answers], [expected] if expected else [])
                     if expected:
                         self.assertEqual(answers[0][1].get("connection"), "close")
                     self.assertTrue(closed_by_server(sock, 3))
                 # The server stopped reading long before the stream ended:
-                # at once, and what the client sent beyond what it read lies
-                # in the kernel's buffers (a few MB on the loopback).
+                # at once, and (with a small send buffer) after little.
                 self.assertIsNotNone(stopped)
                 self.assertLess(stopped, 2.0 if SANITIZED else 1.0)
-                self.assertLess(sent, 16 << 20)
+                self.assertLess(sent, 1 << 20)
 
     def test_range_is_not_served(self):
         ranges = "bytes=" + ",".join(["0-"] * 1000)
@@ -303,7 +312,10 @@ class Attacks(unittest.TestCase):
         for index in range(300):
             status, _, _ = self.server.request("GET", "/api/tree?environment=NOPE%d" % index)
             self.assertEqual(status, 400)
-        self.assertLess(rss_mb(self.server.process.pid) - before, 16)
+        # The sanitizers keep freed memory in quarantine: only the overall
+        # bound holds there.
+        if not SANITIZED:
+            self.assertLess(rss_mb(self.server.process.pid) - before, 16)
 
 
 class Queueing(unittest.TestCase):
