@@ -18,8 +18,8 @@ PREFIX ?= /usr/local
 # Debian packages the build needs.
 DEB_PACKAGES := cmake g++ make binutils libgtest-dev libgmock-dev libbenchmark-dev \
                 nlohmann-json3-dev libcli11-dev libedit-dev doxygen python3-jsonschema \
-                pkg-config help2man man-db zsh libcpp-httplib-dev \
-                chromium chromium-driver python3-selenium
+                pkg-config help2man man-db zsh \
+                libmicrohttpd-dev chromium chromium-driver python3-selenium
 
 CONFIGURE_FLAGS = -DZEQ_WERROR=$(WERROR)
 CTEST_FLAGS = --output-on-failure -j$(JOBS)

@@ -108,6 +108,20 @@ class Page(unittest.TestCase):
         expected = [(e["name"], t["name"]) for e in self.tree["environments"] for t in e["types"]
                     if "impel" in (t["name"] + "\n" + t["nls"]).lower()]
         self.assertEqual(self.rows("type"), expected)
+        # Letter case is ignored at every step of typing.
+        box.clear()
+        typed = ""
+        for letter in "iMpEL":
+            typed += letter
+            box.send_keys(letter)
+            wanted = [(e["name"], t["name"]) for e in self.tree["environments"]
+                      for t in e["types"] if typed.lower() in (t["name"] + "\n" + t["nls"]).lower()]
+
+            def shown(b, wanted=wanted):
+                rows = self.rows("type")
+                return rows and rows == wanted[:len(rows)]
+            self.wait_for(shown, "rows for %r" % typed)
+        self.assertIn(("BWP_Engineering", "BWPImpeller"), self.rows("type"))
         box.clear()
         box.send_keys("Seal")  # display names too
         self.wait_for(lambda b: all(n != "BWPImpeller" for _, n in self.rows("type")),

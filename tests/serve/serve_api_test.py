@@ -237,7 +237,7 @@ class Safety(unittest.TestCase):
             ("GET", "/api/tree?%ZZ=%", {}, None, 400),
             ("GET", "/api/problems?x=1", {}, None, 400),
             ("GET", "/api/tree?provider=" + long_value, {}, None, 414),
-            ("GET", "/api/state", {"X-Long": long_value}, None, 400),
+            ("GET", "/api/state", {"X-Long": long_value}, None, 431),
             ("GET", "/api/state", {"Host": "attacker.example:80"}, None, 400),
             ("POST", "/api/reload", {}, "", 400),
             ("POST", "/api/reload", {"X-Zeqimm-Reload": "1"}, "x" * 5000, 413),
@@ -263,7 +263,7 @@ class Safety(unittest.TestCase):
         inputs = [  # what is sent, the status line of the answer when there is one
             (b"\x00\x01\x02\r\n\r\n", refused),
             (b"GET\r\n\r\n", refused),
-            (b"GET / HTTP/9.9\r\n\r\n", refused),
+            (b"GET / HTTP/9.9\r\n\r\n", rb"^HTTP/1\.1 505 "),  # the library's answer
             (b"GET /" + b"a" * 20000 + b" HTTP/1.1\r\n\r\n", refused),
             # Many small headers are a valid request, which may be answered.
             (b"GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n" + b"X: y\r\n" * 2000 + b"\r\n",
@@ -298,10 +298,14 @@ class Safety(unittest.TestCase):
         self.assertIn("X-Zeqimm-Reload", error["error"])
 
     def test_other_pages_cannot_reload_it(self):
-        # A form or a plain fetch of another site cannot send the header.
+        # A form of another site is refused for its origin, and without the
+        # header (which it cannot send) even from this one.
+        form = {"Content-Type": "application/x-www-form-urlencoded"}
         status, _, answer = self.server.request(
-            "POST", "/api/reload", "", {"Origin": "http://attacker.example",
-                                        "Content-Type": "application/x-www-form-urlencoded"})
+            "POST", "/api/reload", "", dict(form, Origin="http://attacker.example"))
+        self.assertEqual(status, 403)
+        own = "http://127.0.0.1:%d" % self.server.port
+        status, _, answer = self.server.request("POST", "/api/reload", "", dict(form, Origin=own))
         self.assertEqual(status, 400)
         self.assertIn("X-Zeqimm-Reload", json.loads(answer)["error"])
 

@@ -1,5 +1,6 @@
 #include "commands/ServeCommand.h"
 
+#include <malloc.h>
 #include <netdb.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -54,6 +55,8 @@ std::string WhyNotListening(const std::string& iAddress, int iPort) {
   ::freeaddrinfo(found);
   return reason;
 }
+
+constexpr int kReloadCheckSeconds = 120;
 
 sigset_t StopSignals() {
   sigset_t signals;
@@ -144,9 +147,15 @@ int ServeCommand::Run() {
   ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   ::signal(SIGPIPE, SIG_IGN);
 
+  // The library is used by one thread at a time; one allocator arena keeps
+  // each API thread from holding its own peak (measured: a failing tree of a
+  // large model kept about 120 MB per thread).
+  ::mallopt(M_ARENA_MAX, 1);
+
   LibraryGate gate;
   ServeApi api(model, gate, _ModelPath, catalogs);
   WebServer server(api);
+  server.SetReloadCheck([this, &gate]() { return gate.Run([this]() { return ReloadProblem(); }); });
   int port = server.Bind(_Bind, _Port);
   if (port < 0) {
     return ReportError("cannot listen on " + _Bind + ":" + std::to_string(_Port) + " (" +
@@ -171,6 +180,27 @@ int ServeCommand::Run() {
   if (!served && signal == 0) return ReportError("the server stopped unexpectedly");
   std::cout << "Stopped." << std::endl;
   return kExitOk;
+}
+
+std::string ServeCommand::ReloadProblem() const {
+  for (const std::string& directory : SplitList(_CatalogsText)) {
+    std::error_code failure;
+    if (!std::filesystem::is_directory(directory, failure)) {
+      return "--catalogs: " + directory + " is not a directory";
+    }
+  }
+  // The model is read in a child, as the new state would read it: a file
+  // that no longer loads (or crashes its reader) leaves this state serving.
+  std::vector<std::string> arguments{"check-catalogs", "--json"};
+  if (!_ModelPath.empty()) arguments.insert(arguments.end(), {"--model", _ModelPath});
+  ChildResult result = ChildRun::Self(arguments, kReloadCheckSeconds);
+  if (!result.ran) return "the model could not be read: " + result.problem;
+  if (result.exitStatus <= 1) return "";
+  std::string text = result.err.substr(0, 2000);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text.empty()
+             ? "the model could not be read (exit status " + std::to_string(result.exitStatus) + ")"
+             : text;
 }
 
 int ServeCommand::Restart(int iPort) const {

@@ -25,6 +25,9 @@ class ServeCommand {
   int Run();
 
  private:
+  // Why a new state could not start ("": it can): the catalog directories
+  // and the model as a new start would read them.
+  std::string ReloadProblem() const;
   // Runs this program again as "serve" on iPort; returns only on failure.
   int Restart(int iPort) const;
 

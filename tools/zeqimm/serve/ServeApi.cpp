@@ -4,7 +4,9 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <set>
 
@@ -26,7 +28,9 @@ namespace zeqimm {
 namespace {
 
 constexpr int kChildSeconds = 120;
-constexpr std::size_t kMaxAnswers = 64;
+// The answers of a state, bounded in bytes (a tree of a large model takes
+// tens of MB).
+constexpr std::size_t kAnswerBytes = std::size_t{256} << 20;
 
 // Request parameter -> command option; flags take 1/true or 0/false.
 struct SettingParam {
@@ -81,6 +85,26 @@ bool OnlyKnown(const ApiParams& iParams, const std::set<std::string>& iKnown, st
     }
   }
   return true;
+}
+
+// The cache key of settings: equal settings written differently share one
+// answer. A mask is read as the option parser reads it (C integer forms:
+// 8, 010 and 0x8 are one mask).
+std::string SettingsKey(const std::vector<std::string>& iArguments) {
+  std::vector<std::string> key;
+  for (const std::string& argument : iArguments) {
+    if (argument.rfind("--mask=", 0) != 0 || argument.size() == 7) {
+      key.push_back(argument);
+      continue;
+    }
+    const char* value = argument.c_str() + 7;
+    char* end = nullptr;
+    errno = 0;
+    long long mask = std::strtoll(value, &end, 0);
+    bool whole = errno == 0 && end != value && *end == '\0';
+    key.push_back(whole ? "--mask=" + std::to_string(mask) : argument);
+  }
+  return Join(key, "\n");
 }
 
 // The lines of a child's standard error, as one message.
@@ -173,7 +197,8 @@ ServeApi::ServeApi(const ModelSource& iModel, LibraryGate& ioGate, std::string i
       _ModelArgument(std::move(iModelArgument)),
       _Catalogs(std::move(iCatalogs)),
       _StartedAt(Now()),
-      _StateId(std::to_string(std::chrono::system_clock::now().time_since_epoch().count())) {}
+      _StateId(std::to_string(std::chrono::system_clock::now().time_since_epoch().count())),
+      _Answers(kAnswerBytes) {}
 
 std::string ServeApi::Dump(const nlohmann::ordered_json& iValue) {
   // Names from a model file may hold bytes that are not UTF-8: shown
@@ -186,17 +211,19 @@ ApiResponse ServeApi::Error(int iStatus, const std::string& iMessage) {
 }
 
 std::optional<ApiResponse> ServeApi::Remembered(const std::string& iKey) {
-  std::lock_guard<std::mutex> lock(_AnswersMutex);
-  auto found = _Answers.find(iKey);
-  if (found == _Answers.end()) return std::nullopt;
-  return found->second;
+  std::optional<std::string> body = _Answers.Find(iKey);
+  if (!body) return std::nullopt;
+  return ApiResponse{200, std::move(*body)};
 }
 
 ApiResponse ServeApi::Remember(const std::string& iKey, ApiResponse iResponse) {
-  std::lock_guard<std::mutex> lock(_AnswersMutex);
-  // Bounded: a state's answers are kept while there is room.
-  if (iResponse.status == 200 && _Answers.size() < kMaxAnswers) _Answers[iKey] = iResponse;
+  if (iResponse.status == 200) _Answers.Keep(iKey, iResponse.body);
   return iResponse;
+}
+
+void ServeApi::ReloadFailed(const std::string& iProblem) {
+  std::lock_guard<std::mutex> lock(_ReloadMutex);
+  _ReloadProblem = iProblem;
 }
 
 ApiResponse ServeApi::State() const {
@@ -228,6 +255,7 @@ ApiResponse ServeApi::State() const {
       {"catalogs", _Catalogs},
       {"libraryUses", _Gate.Uses()},
       {"libraryMostAtOnce", _Gate.MostAtOnce()},
+      {"reloadProblem", ReloadProblem()},
       {"note",
        "The library's visibility cache lasts as long as the server: catalog edits show after a "
        "reload."}};
@@ -342,7 +370,7 @@ ApiResponse ServeApi::Tree(const ApiParams& iParams) {
       !SettingsArguments(iParams, true, arguments, error)) {
     return Error(400, error);
   }
-  std::string key = "tree\n" + environment + "\n" + Join(arguments, "\n");
+  std::string key = "tree\n" + environment + "\n" + SettingsKey(arguments);
   if (std::optional<ApiResponse> answer = Remembered(key)) return *answer;
 
   ApiResponse response = _Gate.Run([&]() -> ApiResponse {
@@ -439,7 +467,7 @@ ApiResponse ServeApi::Explain(const ApiParams& iParams) {
   if (newState && _Catalogs.empty()) {
     return Error(404, "the server was started without --catalogs");
   }
-  std::string key = "explain\n" + state + "\n" + type + "\n" + Join(settings, "\n");
+  std::string key = "explain\n" + state + "\n" + type + "\n" + SettingsKey(settings);
   if (std::optional<ApiResponse> answer = Remembered(key)) return *answer;
   if (!ValidSettings(settings, false, error)) return Error(400, error);
 
@@ -538,7 +566,7 @@ ApiResponse ServeApi::Diff(const ApiParams& iParams) {
   if (!OnlyKnown(iParams, known, error) || !SettingsArguments(iParams, true, settings, error)) {
     return Error(400, error);
   }
-  std::string key = "diff\n" + Join(settings, "\n");
+  std::string key = "diff\n" + SettingsKey(settings);
   if (std::optional<ApiResponse> answer = Remembered(key)) return *answer;
   if (!ValidSettings(settings, true, error)) return Error(400, error);
 

@@ -15,9 +15,11 @@
 
 #include <map>
 #include <mutex>
+
 #include <optional>
 #include <string>
 #include <vector>
+#include "serve/AnswerCache.h"
 
 #include <nlohmann/json.hpp>
 
@@ -48,6 +50,10 @@ class ServeApi {
   ApiResponse Explain(const ApiParams& iParams);
   ApiResponse Problems();
   ApiResponse Diff(const ApiParams& iParams);
+
+  // Why the last reload could not start a new state ("": it could, or
+  // none was asked); /api/state shows it.
+  void ReloadFailed(const std::string& iProblem);
 
   static ApiResponse Error(int iStatus, const std::string& iMessage);
   static std::string Dump(const nlohmann::ordered_json& iValue);
@@ -80,8 +86,13 @@ class ServeApi {
   std::vector<std::string> _Catalogs;
   std::string _StartedAt;
   std::string _StateId;  // differs for every start of the server
-  std::mutex _AnswersMutex;
-  std::map<std::string, ApiResponse> _Answers;
+  AnswerCache _Answers;
+  mutable std::mutex _ReloadMutex;
+  std::string _ReloadProblem;
+  std::string ReloadProblem() const {
+    std::lock_guard<std::mutex> lock(_ReloadMutex);
+    return _ReloadProblem;
+  }
 };
 
 }  // namespace zeqimm

@@ -502,6 +502,8 @@
     }
     $('model').textContent = state.info.model ? 'Model: ' + state.info.model : 'Model: the sample';
     $('note').textContent = state.info.note;
+    // A reload whose new state could not start: this one goes on serving.
+    if (state.info.reloadProblem) status('Reload failed: ' + state.info.reloadProblem);
     for (const provider of state.info.providers) {
       $('provider').append(element('option', { value: provider, text: provider }));
     }
