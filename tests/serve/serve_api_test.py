@@ -286,7 +286,7 @@ class Safety(unittest.TestCase):
                     self.assertRegex(reply.split(b"\r\n")[0], answer)
         self.assertEqual(self.server.request("GET", "/api/state")[0], 200)
 
-    def test_a_reload_without_length_names_what_it_needs(self):
+    def test_a_reload_without_its_header_names_it(self):
         with socket.create_connection(("127.0.0.1", self.server.port), timeout=30) as s:
             s.sendall(b"POST /api/reload HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n")
             reply = b""
@@ -294,8 +294,7 @@ class Safety(unittest.TestCase):
                 reply += chunk
         self.assertRegex(reply.split(b"\r\n")[0], rb"^HTTP/1\.1 400 ")
         error = json.loads(reply.split(b"\r\n\r\n", 1)[1])
-        self.assertIn("Content-Length", error["error"])
-        self.assertIn("X-Zeqimm-Reload", error["error"])
+        self.assertIn("X-Zeqimm-Reload: 1", error["error"])
 
     def test_other_pages_cannot_reload_it(self):
         # A form of another site is refused for its origin, and without the
