@@ -9,6 +9,7 @@
 #include <iostream>
 #include <utility>
 
+#include "reading/FreshProcess.h"
 #include "reading/ModelSource.h"
 #include "reasons/OrderDependence.h"
 
@@ -40,61 +41,9 @@ void CloseEnd(int& ioEnd) {
   ioEnd = -1;
 }
 
-bool WriteAll(int iFd, const std::string& iText) {
-  std::size_t written = 0;
-  while (written < iText.size()) {
-    ssize_t count = ::write(iFd, iText.data() + written, iText.size() - written);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return false;
-    written += static_cast<std::size_t>(count);
-  }
-  return true;
-}
-
-// Reads until end of file.
-std::string ReadAll(int iFd) {
-  std::string text;
-  char buffer[65536];
-  while (true) {
-    ssize_t count = ::read(iFd, buffer, sizeof(buffer));
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) break;
-    text.append(buffer, static_cast<std::size_t>(count));
-  }
-  return text;
-}
-
 // A message on the pipe: its length on a line, then its bytes.
 std::string Framed(const std::string& iPayload) {
   return std::to_string(iPayload.size()) + "\n" + iPayload;
-}
-
-// Runs iWork in a fresh child process (whose library state is the caller's
-// as it is now) and gives what it produced; false when the child failed.
-bool InFreshProcess(const std::function<std::string()>& iWork, std::string& oResult) {
-  int ends[2];
-  if (::pipe(ends) != 0) return false;
-  std::cout.flush();
-  std::cerr.flush();
-  pid_t child = ::fork();
-  if (child < 0) {
-    ::close(ends[0]);
-    ::close(ends[1]);
-    return false;
-  }
-  if (child == 0) {
-    ::close(ends[0]);
-    bool written = WriteAll(ends[1], iWork());
-    ::close(ends[1]);
-    ::_exit(written ? 0 : 1);
-  }
-  ::close(ends[1]);
-  oResult = ReadAll(ends[0]);
-  ::close(ends[0]);
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // Tree records are lines of tab-separated fields; fields escape \, tab and
@@ -321,7 +270,9 @@ bool StateProcess::Start(std::string& oError) {
 }
 
 void StateProcess::ChildMain() {
-  auto fail = [this](const std::string& iError) { WriteAll(_ChildWrite, Framed("!" + iError)); };
+  auto fail = [this](const std::string& iError) {
+    FreshProcess::WriteAll(_ChildWrite, Framed("!" + iError));
+  };
   ModelSource model;
   std::string error;
   if (!model.Load(_Source.modelPath, error)) return fail(error);
@@ -341,7 +292,7 @@ void StateProcess::ChildMain() {
   // The listings fill the visibility cache: they run in a grandchild, so
   // that this process stays as fresh as the model left it.
   std::string tree;
-  bool read = InFreshProcess(
+  bool read = FreshProcess::InFreshProcess(
       [&]() {
         // A provider that the state does not have offers nothing.
         MetadataTree metadata;
@@ -365,9 +316,9 @@ void StateProcess::ChildMain() {
       },
       tree);
   if (!read) return fail("the process that reads the tree failed");
-  if (!WriteAll(_ChildWrite, Framed(tree)) || tree.compare(0, 1, "!") == 0) return;
+  if (!FreshProcess::WriteAll(_ChildWrite, Framed(tree)) || tree.compare(0, 1, "!") == 0) return;
 
-  std::vector<ReasonRequest> requests = DecodeRequests(ReadAll(_ChildRead));
+  std::vector<ReasonRequest> requests = DecodeRequests(FreshProcess::ReadAll(_ChildRead));
   if (requests.empty()) return;
   // One process reads every reason in order; an answer that the cache gave
   // and the reader cannot trace to an earlier check is read again, alone, in
@@ -381,7 +332,7 @@ void StateProcess::ChildMain() {
     return list.dump();
   };
   std::string text;
-  if (!InFreshProcess([&]() { return readReasons(requests); }, text)) {
+  if (!FreshProcess::InFreshProcess([&]() { return readReasons(requests); }, text)) {
     return fail("the process that reads the reasons failed");
   }
   nlohmann::ordered_json reasons = nlohmann::ordered_json::parse(text, nullptr, false);
@@ -391,11 +342,12 @@ void StateProcess::ChildMain() {
   for (std::size_t i = 0; i < requests.size(); ++i) {
     if (reasons[i].value("decidedBy", "") != "cache") continue;
     std::string alone;
-    if (!InFreshProcess([&]() { return readReasons({requests[i]}); }, alone)) continue;
+    if (!FreshProcess::InFreshProcess([&]() { return readReasons({requests[i]}); }, alone))
+      continue;
     nlohmann::ordered_json again = nlohmann::ordered_json::parse(alone, nullptr, false);
     if (again.is_array() && again.size() == 1) reasons[i] = again[0];
   }
-  WriteAll(_ChildWrite, Framed(reasons.dump()));
+  FreshProcess::WriteAll(_ChildWrite, Framed(reasons.dump()));
 }
 
 bool StateProcess::ReadMessage(std::string& oMessage, std::string& oError) {
@@ -459,7 +411,7 @@ void StateProcess::SendRequests(const std::vector<ReasonRequest>& iRequests) {
   _Requested = iRequests.size();
   {
     SigPipeIgnored ignored;
-    _Sent = _ToChild >= 0 && WriteAll(_ToChild, EncodeRequests(iRequests));
+    _Sent = _ToChild >= 0 && FreshProcess::WriteAll(_ToChild, EncodeRequests(iRequests));
   }
   CloseEnd(_ToChild);
 }

@@ -1,11 +1,6 @@
 #include "reasons/OrderDependence.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
-#include <iostream>
 #include <unordered_map>
 
 #include "ZEQModel.h"
@@ -14,6 +9,7 @@
 #include "ZEQTykTypeProtectedServices.h"
 #include "output/Text.h"
 #include "reading/CallRecorder.h"
+#include "reading/FreshProcess.h"
 #include "reading/MetadataTree.h"
 #include "reading/ModelSource.h"
 #include "reading/PlatformLookup.h"
@@ -51,42 +47,19 @@ int HasKey(const std::string& iCatalog, const char* iDirectory, const std::strin
 // the later one. False when the process failed.
 bool AskFresh(ZEQPLMType* iType, bool iForQuery, bool iExtension, const std::string& iProvider,
               OrderAnswer& oAnswer) {
-  int ends[2];
-  if (::pipe(ends) != 0) return false;
-  std::cout.flush();
-  std::cerr.flush();
-  pid_t child = ::fork();
-  if (child < 0) {
-    ::close(ends[0]);
-    ::close(ends[1]);
-    return false;
-  }
-  if (child == 0) {
-    ::close(ends[0]);
-    ZEQString names[3];
-    VisibilityCheck::Names(iType, names);
-    unsigned char preset = iExtension ? 1 : VisibilityCheck::Preset();
-    char answer[2];
-    answer[0] = VisibilityCheck::Run(names, iType, preset, iForQuery, iProvider).flag ? '1' : '0';
-    answer[1] = VisibilityCheck::Run(names, iType, preset, iForQuery, iProvider).flag ? '1' : '0';
-    bool written = ::write(ends[1], answer, 2) == 2;
-    ::close(ends[1]);
-    ::_exit(written ? 0 : 1);
-  }
-  ::close(ends[1]);
-  char answer[2] = {0, 0};
-  ssize_t count = 0;
-  while (count < 2) {
-    ssize_t read = ::read(ends[0], answer + count, static_cast<std::size_t>(2 - count));
-    if (read < 0 && errno == EINTR) continue;
-    if (read <= 0) break;
-    count += read;
-  }
-  ::close(ends[0]);
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (count != 2 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+  std::string answer;
+  bool asked = FreshProcess::InFreshProcess(
+      [&]() {
+        ZEQString names[3];
+        VisibilityCheck::Names(iType, names);
+        unsigned char preset = iExtension ? 1 : VisibilityCheck::Preset();
+        std::string flags;
+        flags += VisibilityCheck::Run(names, iType, preset, iForQuery, iProvider).flag ? '1' : '0';
+        flags += VisibilityCheck::Run(names, iType, preset, iForQuery, iProvider).flag ? '1' : '0';
+        return flags;
+      },
+      answer);
+  if (!asked || answer.size() != 2) return false;
   oAnswer.first = answer[0] == '1';
   oAnswer.later = answer[1] == '1';
   return true;
