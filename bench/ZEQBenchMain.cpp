@@ -174,7 +174,13 @@ void PrintTimes(const std::map<std::string, Result>& iResults, const std::vector
           if (workload.target > 0) ioAllMet = false;
           continue;
         }
-        double ratio = figure->milliseconds / baseline->milliseconds;
+        // A benchmark that times its figure and baseline in pairs gives the
+        // median of the pairs' ratios, which the load of the machine moves
+        // less than the ratio of the two medians.
+        auto paired = figure->counters.find("pair_ratio");
+        double ratio = paired != figure->counters.end() && paired->second > 0
+                           ? paired->second
+                           : figure->milliseconds / baseline->milliseconds;
         std::string target = workload.target > 0 ? std::to_string(workload.target) : "-";
         target.resize(workload.target > 0 ? 4 : 1);
         bool met = workload.target <= 0 || ratio <= workload.target;
