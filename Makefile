@@ -10,6 +10,7 @@ VALGRIND_SWEEP_STRIDE ?= 5
 
 BUILD_ASAN ?= $(BUILD)-asan
 BUILD_CLANG ?= $(BUILD)-clang
+BUILD_CLANG_ASAN ?= $(BUILD)-clang-asan
 BUILD_VALGRIND ?= $(BUILD)-valgrind
 BUILD_BENCH ?= $(BUILD)-bench
 BUILD_FUZZ ?= $(BUILD)-fuzz
@@ -28,7 +29,7 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 FORMAT_DIRS := $(wildcard platform include tree env nodes services module modern tools tests bench fuzz examples)
 
 .DEFAULT_GOAL := build
-.PHONY: build deps check check-asan check-clang check-valgrind run serve install format format-check \
+.PHONY: build deps check check-asan check-clang check-clang-asan check-valgrind run serve install format format-check \
         tidy bench docs fuzz clean
 
 build:
@@ -63,6 +64,13 @@ check-clang: deps
 	CC=clang CXX=clang++ $(CMAKE) -S . -B $(BUILD_CLANG) $(CONFIGURE_FLAGS)
 	$(CMAKE) --build $(BUILD_CLANG) -j$(JOBS)
 	$(CTEST) --test-dir $(BUILD_CLANG) $(CTEST_FLAGS)
+
+# clang 14 with the sanitizers: one build that is both the clang build and a
+# sanitizer run of the whole suite (CI's, to compile once rather than twice).
+check-clang-asan: deps
+	CC=clang CXX=clang++ $(CMAKE) -S . -B $(BUILD_CLANG_ASAN) $(CONFIGURE_FLAGS) -DZEQ_SANITIZE=ON -DZEQ_BENCH=OFF
+	$(CMAKE) --build $(BUILD_CLANG_ASAN) -j$(JOBS)
+	$(SANITIZER_ENV) $(CTEST) --test-dir $(BUILD_CLANG_ASAN) $(CTEST_FLAGS)
 
 # Every test case runs under valgrind (used as the test launcher by CTest),
 # and so do the children that a test starts. The tests' own nothrow

@@ -206,6 +206,21 @@ bool StartsWith(const std::string& iText, const std::string& iPrefix) {
   return iText.compare(0, iPrefix.size(), iPrefix) == 0;
 }
 
+// Clang writes a function template's deduced return type before its name
+// ("decltype (...) std::construct_at<...>(...)"): the name after it.
+std::string WithoutDecltypeReturn(const std::string& iName) {
+  const std::string prefix = "decltype (";
+  if (!StartsWith(iName, prefix)) return iName;
+  int depth = 1;
+  for (std::size_t i = prefix.size(); i < iName.size(); ++i) {
+    if (iName[i] == '(') ++depth;
+    if (iName[i] == ')' && --depth == 0) {
+      return i + 2 <= iName.size() ? iName.substr(i + 2) : std::string();
+    }
+  }
+  return iName;
+}
+
 // The class a symbol belongs to, once the demangler's prefixes are removed:
 // "vtable for X", "non-virtual thunk to X::f()" and the like give X's name
 // followed by what comes after it.
@@ -221,7 +236,7 @@ std::string OwnerPart(const std::string& iName) {
   for (const std::string& prefix : kPrefixes) {
     if (StartsWith(iName, prefix)) return iName.substr(prefix.size());
   }
-  return iName;
+  return WithoutDecltypeReturn(iName);
 }
 
 // The identifier at the start of iText.
@@ -232,6 +247,22 @@ std::string LeadingIdentifier(const std::string& iText) {
     ++end;
   }
   return iText.substr(0, end);
+}
+
+// The type information of a function type ("int (ZEQPLMType*, bool)"), which
+// clang's function sanitizer emits for the calls it checks: it names types,
+// and of the library's only the exported ZEQImmMetadataEnv.
+bool IsFunctionTypeInfo(const std::string& iType) {
+  if (iType.empty() || iType.back() != ')' || iType.find(" (") == std::string::npos) return false;
+  const std::string env = "ZEQImmMetadataEnv";
+  for (std::size_t at = iType.find("ZEQImm"); at != std::string::npos;
+       at = iType.find("ZEQImm", at + 1)) {
+    std::size_t end = at + env.size();
+    bool whole = iType.compare(at, env.size(), env) == 0 &&
+                 (end == iType.size() || LeadingIdentifier(iType.substr(end)).empty());
+    if (!whole) return false;
+  }
+  return true;
 }
 
 // Whether a symbol belongs to one of the node classes (a member, its type
@@ -290,6 +321,7 @@ bool IsAllowed(const Symbol& iSymbol) {
     if (StartsWith(cls, "ZEQ") && !StartsWith(cls, "ZEQImm") && LeadingIdentifier(cls) == cls) {
       return true;
     }
+    if (IsFunctionTypeInfo(cls)) return true;
   }
   if (IsStandardLibraryName(OwnerPart(name))) {
     // An instantiation over one of the library's own classes would be its.
