@@ -514,8 +514,12 @@ class Lifecycle(unittest.TestCase):
 
     def test_a_port_in_use_is_an_error(self):
         with Server() as server:
-            status, out = run_tool("serve", "--port", str(server.port))
-        self.assertEqual((status, out), (2, ""))
+            done = subprocess.run([serve_support.ZEQIMM, "serve", "--port", str(server.port)],
+                                  capture_output=True, text=True, timeout=60)
+        self.assertEqual((done.returncode, done.stdout), (2, ""))
+        # Which of the reasons it is, not "in use or not of this machine".
+        self.assertEqual(done.stderr, "zeqimm: cannot listen on 127.0.0.1:%d (the port is in use)\n"
+                         % server.port)
 
 
 if __name__ == "__main__":
