@@ -269,6 +269,40 @@ class HeadlessCapture(unittest.TestCase):
         self.assertGreater(os.path.getsize(shot), 10000)
 
 
+class WhileTheTreeIsRead(unittest.TestCase):
+    """Until the script has the tree, the server's first view shows it, and
+    no "Reading the tree" text: the tree's requests are held (paused by the
+    browser's Fetch domain, never let through)."""
+
+    def test_the_first_view_stays_and_no_reading_text_shows(self):
+        from selenium.webdriver.support.ui import WebDriverWait
+        browser, profile = start_browser()
+        try:
+            browser.execute_cdp_cmd("Fetch.enable", {"patterns": [{"urlPattern": "*/api/tree*"}]})
+            with Server() as server:
+                browser.set_page_load_timeout(30)
+                browser.get(server.url("/"))
+                # The script has begun: it read /api/state and asked for the tree.
+                WebDriverWait(browser, 20).until(
+                    lambda b: b.find_element("id", "model").text.startswith("Model:"),
+                    "the script did not start")
+                WebDriverWait(browser, 20).until(
+                    lambda b: b.find_elements("css selector", "#problems li, #problems .hint"),
+                    "the problems panel")
+                self.assertEqual(browser.find_element("id", "status").text, "")
+                names = browser.execute_script(
+                    "return [...document.querySelectorAll('.row.first-view')]"
+                    ".map((row) => row.dataset.name);")
+                tree = json.loads(run_tool("browse", "--json")[1])
+                self.assertEqual(names[0], tree["environments"][0]["name"])
+                self.assertIn("BWPImpeller", names)
+                self.assertNotIn("Reading the tree", browser.page_source)
+                browser.save_screenshot(os.path.join(ARTIFACTS, "test_while_the_tree_is_read.png"))
+        finally:
+            browser.quit()
+            shutil.rmtree(profile, ignore_errors=True)
+
+
 class Differences(unittest.TestCase):
     """Started with --catalogs, the tree marks what diff finds."""
 
