@@ -14,17 +14,16 @@ using Json = nlohmann::ordered_json;
 // parsed, so that a listing of 100,000 types costs no more than its text.
 class BoundedTree {
  public:
-  bool Parse(const std::string& iText) {
-    _Document = Json::parse(
+  bool Parse(const std::string& iText, Json& oDocument) {
+    oDocument = Json::parse(
         iText,
         [this](int, Json::parse_event_t iEvent, Json& ioParsed) { return Keep(iEvent, ioParsed); },
         false);
-    return !_Document.is_discarded() && _Document.is_object() &&
-           _Document.contains("environments") && _Document["environments"].is_array() &&
-           _Document["environments"].size() == counts.size();
+    return !oDocument.is_discarded() && oDocument.is_object() &&
+           oDocument.contains("environments") && oDocument["environments"].is_array() &&
+           oDocument["environments"].size() == counts.size();
   }
 
-  const Json& Document() const { return _Document; }
   std::vector<std::size_t> counts;  // the types of each environment
 
  private:
@@ -72,7 +71,6 @@ class BoundedTree {
     return true;
   }
 
-  Json _Document;
   std::vector<Open> _Open;
   std::string _Key;
   std::size_t _Rows = 0;
@@ -205,8 +203,8 @@ std::string FirstView::Escaped(std::string_view iText) {
 bool FirstView::Page(std::string_view iPage, const std::string& iTree, std::string& oPage) {
   oPage.assign(iPage);
   BoundedTree tree;
-  if (!tree.Parse(iTree)) return false;
-  const Json& document = tree.Document();
+  Json document;
+  if (!tree.Parse(iTree, document)) return false;
   bool both = Size(document, "listings") == 2;
   Rows rows;
   std::size_t types = 0;
