@@ -378,6 +378,25 @@ void PrintTool(const std::map<std::string, Result>& iResults, const std::vector<
                   Verdict(memoryMet));
     }
   }
+  // generate writes as it makes: its peak within twice the file it writes,
+  // held from 100,000 types on, where the file outweighs the program's own
+  // few tens of MB.
+  for (int size : iSizes) {
+    const Result* run = Find(iResults, "ToolGenerate/" + std::to_string(size));
+    double file = run ? Counter(*run, "file_bytes") : 0;
+    if (file <= 0) {
+      std::printf("%-19s %7d  %s\n", "generate", size, "not run or failed");
+      ioAllMet = false;
+      continue;
+    }
+    double peak = Counter(*run, "peak_bytes");
+    bool held = size >= 100000;
+    bool met = peak / file <= 2.0;
+    if (held) ioAllMet = ioAllMet && met;
+    std::printf("%-19s %7d  %10.1f %9s %12s %6s %6s %4s  %8.1f %8.1f %6.2f %6s %4s\n", "generate",
+                size, run->milliseconds, "-", "-", "-", "-", "-", peak / 1048576.0,
+                file / 1048576.0, peak / file, held ? "2.00" : "-", held ? Verdict(met) : "-");
+  }
 }
 
 // Growth of the figures that are not per listing: the deep chain by depth,

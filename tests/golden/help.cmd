@@ -13,3 +13,8 @@ echo "--- lines wider than 80"
     $ZEQIMM $c --help; done; } | awk 'length > 80' | wc -l
 echo "--- COLUMNS=60"
 COLUMNS=60 $ZEQIMM check-catalogs --help
+echo "--- on a terminal, its width (script(1) makes one; stty sets its columns)"
+for columns in 120 60; do
+  script -qec "stty cols $columns rows 40; $ZEQIMM diff --help" /dev/null | tr -d '\r' |
+    awk -v c="$columns" '{ if (length > m) m = length } END { print c " columns: widest line " m }'
+done

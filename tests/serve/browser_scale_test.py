@@ -25,9 +25,15 @@ class LargeListing(unittest.TestCase):
         with Server("--model", os.path.join(work, "model.json")) as server:
             browser, profile = start_browser()
             try:
+                # The page arrives once its first view is drawn: the tree
+                # read, which takes a while at this size.
+                browser.set_page_load_timeout(900)
                 browser.get(server.url("/"))
+                first_view = browser.find_elements("css selector", ".row.first-view")
+                self.assertLessEqual(len(first_view), 100)
                 WebDriverWait(browser, 900).until(
-                    lambda b: b.find_elements("css selector", '.row[data-kind="type"]'),
+                    lambda b: b.find_elements("css selector",
+                                              '.row[data-kind="type"]:not(.first-view)'),
                     "the page showed no type")
                 rows = lambda: browser.execute_script(
                     "return [...document.querySelectorAll('.row[data-kind=\"type\"]')]"

@@ -75,8 +75,9 @@ class Page(unittest.TestCase):
 
     def setUp(self):
         self.browser.get(self.server.url("/"))
-        self.wait_for(lambda b: b.find_elements("css selector", '.row[data-kind="type"]'),
-                      "the tree")
+        # The script's rows, which replace the server's first view.
+        self.wait_for(lambda b: b.find_elements(
+            "css selector", '.row[data-kind="type"]:not(.first-view)'), "the tree")
 
     def tearDown(self):
         self.browser.save_screenshot(os.path.join(ARTIFACTS, self._testMethodName + ".png"))
@@ -100,6 +101,16 @@ class Page(unittest.TestCase):
         self.assertIn(("BWP_Engineering", "BWPImpeller"), self.rows("type"))
         first = self.browser.execute_script("return window.zeqFirstScreenMs")
         print("first screen of the sample in %.0f ms" % first, file=sys.stderr)
+
+    def test_the_first_view_is_the_scripts_first_drawing(self):
+        drawn = self.browser.execute_script(
+            "return [...document.querySelectorAll('#spacer .row')].map((row) => "
+            "[row.className, row.dataset.kind, row.dataset.name, row.textContent]);")
+        self.assertFalse([row for row in drawn if "first-view" in row[0]])
+        served = serve_support.first_view(self.server.request("GET", "/")[2].decode())[0]
+        self.assertEqual([(r["attributes"]["data-kind"], r["attributes"]["data-name"],
+                           "".join(text for _, text in r["spans"])) for r in served],
+                         [tuple(row[1:]) for row in drawn][:len(served)])
 
     def test_filter_box_narrows_the_tree(self):
         box = self.browser.find_element("id", "filter")
@@ -219,6 +230,77 @@ class MissingBrowser(unittest.TestCase):
                 del os.environ["ZEQ_CHROMIUM"]
             else:
                 os.environ["ZEQ_CHROMIUM"] = saved
+
+
+class HeadlessCapture(unittest.TestCase):
+    """The obvious capture, `chromium --headless --screenshot URL`, waits for
+    no script: the page's first view shows the tree, without the text of a
+    tree still being read."""
+
+    def test_a_capture_that_waits_for_no_script_shows_the_tree(self):
+        import re
+        import subprocess
+        chromium = find("ZEQ_CHROMIUM", ["chromium", "chromium-browser"])
+        if not chromium:
+            raise AssertionError("the browser tests need Debian's chromium (apt-get install -y "
+                                 "chromium), or ZEQ_CHROMIUM set")
+        profile = tempfile.mkdtemp(prefix="zeqimm-chromium-")
+        command = [chromium, "--headless", "--disable-gpu", "--no-first-run",
+                   "--user-data-dir=" + profile, "--window-size=1200,760"]
+        if os.geteuid() == 0:
+            command.append("--no-sandbox")
+        tree = json.loads(run_tool("browse", "--json")[1])
+        try:
+            with Server() as server:
+                dom = subprocess.run(command + ["--dump-dom", server.url("/")],
+                                     capture_output=True, text=True, timeout=120).stdout
+                shot = os.path.join(ARTIFACTS, "test_headless_screenshot.png")
+                subprocess.run(command + ["--screenshot=" + shot, server.url("/")],
+                               capture_output=True, timeout=120)
+        finally:
+            shutil.rmtree(profile, ignore_errors=True)
+        self.assertIn('id="spacer"', dom)
+        self.assertNotIn("Reading the tree", dom)
+        # The server's rows, or the script's if it was quicker.
+        environments = re.findall(
+            r'<div class="row[^"]*"[^>]*data-kind="environment"[^>]*data-name="([^"]*)"', dom)
+        self.assertEqual(environments, [e["name"] for e in tree["environments"]])
+        self.assertIn('data-name="BWPImpeller"', dom)
+        self.assertGreater(os.path.getsize(shot), 10000)
+
+
+class WhileTheTreeIsRead(unittest.TestCase):
+    """Until the script has the tree, the server's first view shows it, and
+    no "Reading the tree" text: the tree's requests are held (paused by the
+    browser's Fetch domain, never let through)."""
+
+    def test_the_first_view_stays_and_no_reading_text_shows(self):
+        from selenium.webdriver.support.ui import WebDriverWait
+        browser, profile = start_browser()
+        try:
+            browser.execute_cdp_cmd("Fetch.enable", {"patterns": [{"urlPattern": "*/api/tree*"}]})
+            with Server() as server:
+                browser.set_page_load_timeout(30)
+                browser.get(server.url("/"))
+                # The script has begun: it read /api/state and asked for the tree.
+                WebDriverWait(browser, 20).until(
+                    lambda b: b.find_element("id", "model").text.startswith("Model:"),
+                    "the script did not start")
+                WebDriverWait(browser, 20).until(
+                    lambda b: b.find_elements("css selector", "#problems li, #problems .hint"),
+                    "the problems panel")
+                self.assertEqual(browser.find_element("id", "status").text, "")
+                names = browser.execute_script(
+                    "return [...document.querySelectorAll('.row.first-view')]"
+                    ".map((row) => row.dataset.name);")
+                tree = json.loads(run_tool("browse", "--json")[1])
+                self.assertEqual(names[0], tree["environments"][0]["name"])
+                self.assertIn("BWPImpeller", names)
+                self.assertNotIn("Reading the tree", browser.page_source)
+                browser.save_screenshot(os.path.join(ARTIFACTS, "test_while_the_tree_is_read.png"))
+        finally:
+            browser.quit()
+            shutil.rmtree(profile, ignore_errors=True)
 
 
 class Differences(unittest.TestCase):

@@ -3,9 +3,12 @@ and its reload: run by CTest with ZEQIMM and ZEQ_SAMPLE_DIR set."""
 import concurrent.futures
 import json
 import os
+import shutil
 import signal
 import socket
+import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
@@ -98,6 +101,124 @@ class SameAnswersAsTheCommands(unittest.TestCase):
         self.assertIn("reload", state["note"])
         # The sample is null, as in every other document.
         self.assertIsNone(state["model"])
+
+
+def expected_first_view(tree):
+    """The rows the page's script draws first from a tree (flatten and
+    rowElement of app.js): every environment open, its types closed."""
+    both = len(tree["listings"]) == 2
+
+    def offer(item):
+        if not both:
+            return "[filter]"
+        if item["query"] and item["filter"]:
+            return "[query, filter]"
+        return "[query only]" if item["query"] else "[filter only]"
+
+    rows = []
+    for environment in tree["environments"]:
+        types = environment["types"]
+        rows.append(("environment", environment["name"], None,
+                     [("twist", "\u25be"), ("name", environment["name"]),
+                      ("nls", '"%s"' % environment["nls"]), ("nls", "%d types" % len(types))]))
+        note = None if environment["selected"] else "(the environment cannot be selected)"
+        if note is None and not types:
+            note = "(no type offered)"
+        if note:
+            rows.append(("note", note, None, [("twist", ""), ("name", note)]))
+            continue
+        for t in types:
+            spans = [("twist", "\u25b8" if t["attributes"] or t["extensions"] else ""),
+                     ("name", t["name"]), ("nls", '"%s"' % t["nls"]), ("mark", offer(t))]
+            if t.get("orderDependent"):
+                spans.append(("order", "order-dependent: " + ", ".join(t["orderDependent"])))
+            rows.append(("type", t["name"], environment["name"], spans))
+    return rows
+
+
+def drawn_first_view(page):
+    rows, count, tags = serve_support.first_view(page)
+    drawn = [(r["attributes"]["data-kind"], r["attributes"]["data-name"],
+              r["attributes"].get("data-environment"), r["spans"]) for r in rows]
+    indexes = [int(r["attributes"]["data-index"]) for r in rows]
+    return drawn, count, tags, indexes
+
+
+class FirstView(unittest.TestCase):
+    """The page arrives with the tree drawn, as its script draws it first, so
+    that it shows before any script has run; names are escaped as HTML."""
+
+    def page(self, server):
+        status, headers, body = server.request("GET", "/")
+        self.assertEqual(status, 200)
+        self.assertTrue(headers["Content-Type"].startswith("text/html"))
+        return body.decode()
+
+    def test_the_sample_page_draws_the_tree_the_script_draws_first(self):
+        with Server() as server:
+            page = self.page(server)
+            tree = server.get_json("/api/tree")
+            drawn, count, tags, indexes = drawn_first_view(page)
+            self.assertEqual(drawn, expected_first_view(tree))
+            self.assertEqual(indexes, list(range(len(drawn))))
+            self.assertEqual(count, "%d types" % sum(len(e["types"]) for e in tree["environments"]))
+            self.assertEqual(tags, [])
+            self.assertNotIn("Reading the tree", page)
+            self.assertNotIn("<!--first view", page)
+            # Read once: the page and the script's first request share it.
+            self.assertEqual(self.page(server), page)
+
+    def test_names_from_the_model_are_escaped(self):
+        work = tempfile.mkdtemp(prefix="zeqimm-names-")
+        os.makedirs(os.path.join(work, "catalogs"))
+        with open(os.path.join(work, "catalogs", "PLMVisibility_Part.catalog"), "w") as catalog:
+            catalog.write('Part = "queriable";\n')
+        environment = "Env<script>alert(1)</script>"
+        environment_nls = "A & B \"q\" 'a' </div>"
+        part = "Part<img src=x onerror=alert(1)>&amp;'\""
+        part_nls = "<b>bold</b> &lt;"
+        model = {
+            "connectedProvider": "Main", "providers": [{"name": "Main"}],
+            "visibilityDirectories": ["catalogs"], "modelers": [{"id": "ModA"}],
+            "environments": [{"id": environment, "nls": environment_nls,
+                              "usableModelers": ["ModA"],
+                              "usableTypes": [{"modeler": "ModA", "core": "PLMCoreReference",
+                                               "types": [part]}]}],
+            "types": [{"id": part, "nls": part_nls, "custo": "Part", "modeler": "ModA",
+                       "core": "PLMCoreReference", "coreType": 0, "dictType": "Part"}],
+            "dictTypes": [{"name": "PLMCoreReference"},
+                          {"name": "Part", "parent": "PLMCoreReference", "plmType": part}]}
+        path = os.path.join(work, "model.json")
+        with open(path, "w", encoding="utf-8") as text:
+            json.dump(model, text)
+        try:
+            with Server("--model", path) as server:
+                page = self.page(server)
+                drawn, _, tags, _ = drawn_first_view(page)
+                self.assertEqual(drawn, expected_first_view(server.get_json("/api/tree")))
+                self.assertEqual([(kind, name, env) for kind, name, env, _ in drawn],
+                                 [("environment", environment, None), ("type", part, environment)])
+                self.assertEqual(drawn[1][3][2], ("nls", '"%s"' % part_nls))
+                self.assertEqual(tags, [])
+                for raw in ("<script>alert", "<img", "<b>", "</div>\"", "&amp;'"):
+                    self.assertNotIn(raw, page.split('<div id="spacer">')[1].split("</main>")[0])
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+
+    def test_a_large_listing_draws_its_first_rows_and_counts_them_all(self):
+        work = tempfile.mkdtemp(prefix="zeqimm-wide-")
+        subprocess.run([serve_support.ZEQIMM, "generate", "--types", "150", work + "/repo"],
+                       check=True, stdout=subprocess.DEVNULL)
+        try:
+            with Server("--model", work + "/repo/model.json") as server:
+                page = self.page(server)
+                tree = server.get_json("/api/tree")
+                drawn, count, _, _ = drawn_first_view(page)
+                self.assertEqual(drawn, expected_first_view(tree)[:100])
+                self.assertEqual(count, "150 types")
+                self.assertEqual(drawn[0][3][3], ("nls", "150 types"))
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
 
 
 class Differences(unittest.TestCase):
@@ -393,8 +514,12 @@ class Lifecycle(unittest.TestCase):
 
     def test_a_port_in_use_is_an_error(self):
         with Server() as server:
-            status, out = run_tool("serve", "--port", str(server.port))
-        self.assertEqual((status, out), (2, ""))
+            done = subprocess.run([serve_support.ZEQIMM, "serve", "--port", str(server.port)],
+                                  capture_output=True, text=True, timeout=60)
+        self.assertEqual((done.returncode, done.stdout), (2, ""))
+        # Which of the reasons it is, not "in use or not of this machine".
+        self.assertEqual(done.stderr, "zeqimm: cannot listen on 127.0.0.1:%d (the port is in use)\n"
+                         % server.port)
 
 
 if __name__ == "__main__":

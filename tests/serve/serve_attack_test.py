@@ -374,6 +374,11 @@ class TheLibraryGate(unittest.TestCase):
                 ("/api/tree?mask=10", 1),
                 ("/api/tree?filter=true&noCheck=false", 1),
                 ("/api/tree?noCheck=0&filter=1", 0),
+                # The page's first view reads the tree of the default
+                # settings, which the script then asks for.
+                ("/", 1),
+                ("/api/tree", 0),
+                ("/index.html", 0),
             ]
             for path, entries in cases:
                 with self.subTest(path=path):

@@ -100,3 +100,45 @@ def fix_seal_kit(common_directory):
         fixed = text.read().replace('"Queriable"', '"queriable"')
     with open(catalog, "w", encoding="utf-8") as text:
         text.write(fixed)
+
+
+def first_view(page):
+    """The rows that the server drew into the page, in order: each one's
+    attributes, the classes of its spans and their texts; and the count."""
+    from html.parser import HTMLParser
+
+    class Rows(HTMLParser):
+        def __init__(self):
+            super().__init__(convert_charrefs=True)
+            self.rows, self.count, self.tags = [], None, []
+            self._span, self._in_count = None, False
+
+        def handle_starttag(self, tag, attributes):
+            attributes = dict(attributes)
+            if tag == "div" and "first-view" in attributes.get("class", "").split():
+                self.rows.append({"attributes": attributes, "spans": []})
+            elif self.rows and tag == "span" and self._span is None and not self._closed():
+                self._span = [attributes.get("class", ""), ""]
+            elif self.rows and not self._closed():
+                self.tags.append(tag)  # any other element inside a row
+            self._in_count = attributes.get("id") == "count"
+
+        def handle_endtag(self, tag):
+            if tag == "span" and self._span is not None:
+                self.rows[-1]["spans"].append(tuple(self._span))
+                self._span = None
+            elif tag == "div" and self.rows and not self._closed():
+                self.rows[-1]["closed"] = True
+
+        def handle_data(self, data):
+            if self._span is not None:
+                self._span[1] += data
+            elif self._in_count and self.count is None:
+                self.count = data
+
+        def _closed(self):
+            return self.rows[-1].get("closed", False)
+
+    parser = Rows()
+    parser.feed(page)
+    return parser.rows, parser.count, parser.tags

@@ -9,6 +9,7 @@
 #include "output/Text.h"
 #include "output/ToolError.h"
 #include "output/Warnings.h"
+#include "reading/DeepChain.h"
 #include "reading/MetadataTree.h"
 #include "reading/ModelSource.h"
 #include "reasons/OrderDependence.h"
@@ -170,6 +171,7 @@ int BrowseCommand::Run() {
   std::string error;
   if (!model.Load(_ModelPath, error)) return ReportError(error);
   if (!_Settings.Resolve(model.Model(), error)) return ReportError(error);
+  DeepChain::WarnIfSlow(model.Model());
 
   MetadataTree tree;
   MetadataTreeReader reader(_Settings);

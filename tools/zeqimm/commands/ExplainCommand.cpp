@@ -10,6 +10,7 @@
 #include "output/Text.h"
 #include "output/ToolError.h"
 #include "output/Warnings.h"
+#include "reading/DeepChain.h"
 #include "reading/ModelSource.h"
 #include "reasons/TypeExplanation.h"
 #include "reasons/VisibilityWarnings.h"
@@ -161,6 +162,8 @@ int ExplainCommand::Run() {
                          DidYouMean(name, TypeNames(model.Model())));
     }
   }
+
+  DeepChain::WarnIfSlow(model.Model());
 
   VisibilityWarnings warnings(model, _Settings);
   warnings.Begin();

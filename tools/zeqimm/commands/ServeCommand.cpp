@@ -18,6 +18,7 @@
 
 #include "output/Text.h"
 #include "output/ToolError.h"
+#include "reading/DeepChain.h"
 #include "reading/ModelSource.h"
 #include "serve/ChildRun.h"
 #include "serve/LibraryGate.h"
@@ -133,6 +134,7 @@ int ServeCommand::Run() {
   ModelSource model;
   std::string error;
   if (!model.Load(_ModelPath, error)) return ReportError(error);
+  DeepChain::WarnIfSlow(model.Model());
   std::vector<std::string> catalogs = SplitList(_CatalogsText);
   for (const std::string& directory : catalogs) {
     std::error_code failure;

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <utility>
 
+#include "reading/DeepChain.h"
 #include "reading/FreshProcess.h"
 #include "reading/ModelSource.h"
 #include "reasons/OrderDependence.h"
@@ -276,6 +277,8 @@ void StateProcess::ChildMain() {
   ModelSource model;
   std::string error;
   if (!model.Load(_Source.modelPath, error)) return fail(error);
+  // Said once for a model whose two states differ only by their catalogs.
+  if (!_Source.replaceCatalogs) DeepChain::WarnIfSlow(model.Model());
   if (_Source.replaceCatalogs && !model.ReplaceVisibilityDirectories(_Source.catalogs, error)) {
     return fail(error);
   }

@@ -29,6 +29,8 @@ Clock::duration Delay() {
   return s_Delay;
 }
 
+bool s_AtOnce = false;
+
 bool Enabled() {
   static const bool s_Terminal = ::isatty(STDERR_FILENO) == 1;
   return s_Terminal && !Warnings::Quiet();
@@ -48,8 +50,10 @@ void Write(const std::string& iText) {
 Progress::Progress(std::string iWhat, long iTotal, bool iAtOnce)
     : _What(std::move(iWhat)), _Total(iTotal) {
   if (!Enabled()) return;
-  if (iAtOnce || Clock::now() - kRunStart >= Delay()) Draw(0);
+  if (iAtOnce || s_AtOnce || Clock::now() - kRunStart >= Delay()) Draw(0);
 }
+
+void Progress::DrawAtOnce() { s_AtOnce = true; }
 
 Progress::~Progress() {
   if (_Shown) Write("\r\x1b[K");
@@ -58,7 +62,7 @@ Progress::~Progress() {
 void Progress::Update(long iDone) {
   if (!Enabled()) return;
   Clock::time_point now = Clock::now();
-  if (_Shown ? now - _LastDraw < kRedrawEvery : now - kRunStart < Delay()) return;
+  if (_Shown ? now - _LastDraw < kRedrawEvery : !s_AtOnce && now - kRunStart < Delay()) return;
   Draw(iDone);
 }
 

@@ -2,8 +2,9 @@
 // standard error ("reading types: 1200 of 100000"), redrawn in place and
 // erased when the piece of work ends (the object is destroyed). A line is
 // drawn only once the run has lasted about a second, so that short commands
-// show nothing; never when standard error is not a terminal, or with
-// --quiet. One piece of work at a time; the object owns nothing else.
+// show nothing (at once for the rest of the run after DrawAtOnce); never
+// when standard error is not a terminal, or with --quiet. One piece of work
+// at a time; the object owns nothing else.
 #ifndef ZEQIMM_TOOL_PROGRESS_H
 #define ZEQIMM_TOOL_PROGRESS_H
 
@@ -21,6 +22,10 @@ class Progress {
   ~Progress();
   Progress(const Progress&) = delete;
   Progress& operator=(const Progress&) = delete;
+
+  // From now on every line is drawn when its work begins: work known to be
+  // slow may sit in one library call, with no update to draw a line at.
+  static void DrawAtOnce();
 
   // iDone items of iTotal are done.
   void Update(long iDone);

@@ -21,7 +21,9 @@
 #include "reasons/OrderDependence.h"
 #include "reasons/VisibilityWarnings.h"
 #include "serve/ChildRun.h"
+#include "serve/FirstView.h"
 #include "serve/LibraryGate.h"
+#include "serve/WebAssets.h"
 
 namespace zeqimm {
 
@@ -405,6 +407,25 @@ ApiResponse ServeApi::Tree(const ApiParams& iParams) {
     return answer;
   });
   return Remember(key, response);
+}
+
+namespace {
+const char* const kPageKey = "page";
+}  // namespace
+
+std::optional<std::string> ServeApi::KeptPage() { return _Answers.Find(kPageKey); }
+
+std::string ServeApi::Page() {
+  const WebAsset* asset = WebAssets::Find("/index.html");
+  if (asset == nullptr) return "";
+  std::string_view plain(reinterpret_cast<const char*>(asset->data), asset->size);
+  if (std::optional<std::string> kept = KeptPage()) return *kept;
+  // The script's first request: the same answer, kept for it.
+  ApiResponse tree = Tree({});
+  std::string page;
+  if (tree.status != 200 || !FirstView::Page(plain, tree.body, page)) return std::string(plain);
+  _Answers.Keep(kPageKey, page);
+  return page;
 }
 
 void ServeApi::MarkOrderDependence(const std::vector<std::string>& iSettings,

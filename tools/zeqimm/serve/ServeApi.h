@@ -50,6 +50,12 @@ class ServeApi {
   ApiResponse Explain(const ApiParams& iParams);
   ApiResponse Problems();
   ApiResponse Diff(const ApiParams& iParams);
+  // The page (index.html) with its first view: the tree of the default
+  // settings as the script draws it first. KeptPage answers only from what
+  // the state has kept, at once; Page reads the tree when it must, and gives
+  // the plain page when the tree cannot be read.
+  std::optional<std::string> KeptPage();
+  std::string Page();
 
   // Why the last reload could not start a new state ("": it could, or
   // none was asked); /api/state shows it.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <new>
+#include <optional>
 
 #include "serve/HttpRequest.h"
 #include "serve/ServeApi.h"
@@ -377,6 +378,20 @@ bool WebServer::Handle(Request& ioRequest, MHD_Connection* iConnection, Reply& o
     if (asset == nullptr) {
       oReply = Error(404, "no such resource");
       return true;
+    }
+    // The page carries its first view; made once a state, by the work
+    // threads (it reads the tree), and then answered at once.
+    if (path == "/" || path == "/index.html") {
+      std::string type = asset->contentType;
+      if (std::optional<std::string> page = _Api.KeptPage()) {
+        oReply = {200, type, std::move(*page)};
+        return true;
+      }
+      if (Queue(ioRequest, iConnection, [this, type]() -> Reply {
+            return {200, type, _Api.Page()};
+          })) {
+        return false;
+      }
     }
     oReply = {200, asset->contentType,
               std::string(reinterpret_cast<const char*>(asset->data), asset->size)};

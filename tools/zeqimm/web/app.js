@@ -183,6 +183,8 @@
 
   // Draws the rows in view (and a few around them) only.
   function draw() {
+    // Until the tree is read, the server's first view stays.
+    if (!state.tree) return;
     const tree = $('tree');
     const spacer = $('spacer');
     spacer.style.height = (state.rows.length * ROW) + 'px';
@@ -222,7 +224,8 @@
 
   async function loadTree() {
     const request = ++state.treeRequest;
-    status('Reading the tree...');
+    // The server's first view shows the tree meanwhile.
+    if (!document.querySelector('#spacer .first-view')) status('Reading the tree...');
     try {
       const tree = await getJson('/api/tree?' + settingsParams(true).toString());
       if (request !== state.treeRequest) return;
