@@ -389,12 +389,14 @@ int Lookup(const std::string& iCatalogName, const char* iKey, ZEQString& oValue,
 }
 
 // Reads and parses iPath and, when it parses, loads it as iCatalogName.
-int LoadFile(const std::string& iPath, const char* iCatalogName, const char* iDirectory,
-             std::string& oCatalogName) {
+// iDirectoryLength and iNameLength: the directory as given and the name, at
+// the start and before the suffix of iPath, kept for the text of a miss.
+int LoadFile(const std::string& iPath, const char* iCatalogName, std::size_t iDirectoryLength,
+             std::size_t iNameLength, std::string& oCatalogName) {
   std::string text;
   switch (ReadCatalogFile(iPath, text)) {
     case ReadResult::Missing:
-      s_Miss = {&iPath, std::strlen(iDirectory), std::strlen(iCatalogName)};
+      s_Miss = {&iPath, iDirectoryLength, iNameLength};
       return 0;
     case ReadResult::Failed:
       return -1;
@@ -419,8 +421,22 @@ ZEQRscCatalog::ZEQRscCatalog() = default;
 
 ZEQRscCatalog::~ZEQRscCatalog() = default;
 
+namespace {
+
+// The last name found safe. A catalog is looked for under one name in
+// several directories, each load checks that name again, and comparing it
+// with the one before costs less than checking it.
+std::string& LastSafeName() {
+  static std::string s_Name;
+  return s_Name;
+}
+
+}  // namespace
+
 bool ZEQRscCatalog::IsSafeCatalogName(const char* iCatalogName) {
   if (iCatalogName == nullptr || *iCatalogName == '\0') return false;
+  std::string& lastSafe = LastSafeName();
+  if (std::strcmp(iCatalogName, lastSafe.c_str()) == 0) return true;
   // One pass over the name (every load checks it): a byte that may not
   // appear, or a '.' after a '.'.
   static constexpr auto kRefused = [] {
@@ -436,6 +452,11 @@ bool ZEQRscCatalog::IsSafeCatalogName(const char* iCatalogName) {
     const bool dot = c == '.';
     if (dot && afterDot) return false;
     afterDot = dot;
+  }
+  try {
+    lastSafe.assign(iCatalogName);
+  } catch (...) {
+    lastSafe.clear();  // out of memory: the next name is checked in full
   }
   return true;
 }
@@ -464,14 +485,22 @@ int ZEQRscCatalog::LoadRscCatalog(const char* iCatalogName, const char* iDirecto
     return 0;
   }
 
+  // The path is written in place, each length measured once: a listing
+  // tries a path for most of its types.
+  const std::size_t directoryLength = std::strlen(directory);
+  const std::size_t nameLength = std::strlen(iCatalogName);
+  const std::size_t slash = directory[directoryLength - 1] != '/' ? 1 : 0;
   std::string& path = FreePath();
-  path.assign(directory);
-  if (path.back() != '/') path += '/';
-  path += iCatalogName;
-  path += kSuffix;
+  path.resize(directoryLength + slash + nameLength + kSuffix.size());
+  char* at = path.data();
+  std::memcpy(at, directory, directoryLength);
+  at += directoryLength;
+  if (slash) *at++ = '/';
+  std::memcpy(at, iCatalogName, nameLength);
+  std::memcpy(at + nameLength, kSuffix.data(), kSuffix.size());
 
   try {
-    return LoadFile(path, iCatalogName, directory, _CatalogName);
+    return LoadFile(path, iCatalogName, directoryLength, nameLength, _CatalogName);
   } catch (...) {
     // Out of memory while reading or parsing: nothing is loaded.
     SetError(path + ": out of memory");
