@@ -437,24 +437,31 @@ bool ZEQRscCatalog::IsSafeCatalogName(const char* iCatalogName) {
   if (iCatalogName == nullptr || *iCatalogName == '\0') return false;
   std::string& lastSafe = LastSafeName();
   if (std::strcmp(iCatalogName, lastSafe.c_str()) == 0) return true;
-  // One pass over the name (every load checks it): a byte that may not
-  // appear, or a '.' after a '.'.
-  static constexpr auto kRefused = [] {
-    std::array<bool, 256> refused{};
-    for (int c = 0; c < 0x20; ++c) refused[static_cast<std::size_t>(c)] = true;
-    refused[0x7F] = refused['/'] = refused['\\'] = true;
-    return refused;
+  // One pass over the name: a byte that may not appear, or a '.' followed
+  // by a '.'. A plain byte, the usual one, costs one look-up in the table;
+  // the end of the text is a byte of its own kind.
+  enum : unsigned char { kPlain, kRefused, kDot, kEnd };
+  static constexpr auto kKinds = [] {
+    std::array<unsigned char, 256> kinds{};
+    for (int c = 1; c < 0x20; ++c) kinds[static_cast<std::size_t>(c)] = kRefused;
+    kinds[0x7F] = kinds['/'] = kinds['\\'] = kRefused;
+    kinds['.'] = kDot;
+    kinds[0] = kEnd;
+    return kinds;
   }();
-  bool afterDot = false;
-  for (const char* at = iCatalogName; *at != '\0'; ++at) {
-    const auto c = static_cast<unsigned char>(*at);
-    if (kRefused[c]) return false;
-    const bool dot = c == '.';
-    if (dot && afterDot) return false;
-    afterDot = dot;
+  std::size_t length = 0;
+  for (const char* at = iCatalogName;; ++at) {
+    const unsigned char kind = kKinds[static_cast<unsigned char>(*at)];
+    if (kind == kPlain) continue;
+    if (kind == kRefused) return false;
+    if (kind == kEnd) {
+      length = static_cast<std::size_t>(at - iCatalogName);
+      break;
+    }
+    if (at[1] == '.') return false;
   }
   try {
-    lastSafe.assign(iCatalogName);
+    lastSafe.assign(iCatalogName, length);
   } catch (...) {
     lastSafe.clear();  // out of memory: the next name is checked in full
   }
