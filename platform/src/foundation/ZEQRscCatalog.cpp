@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -499,12 +500,10 @@ int ZEQRscCatalog::LoadRscCatalog(const char* iCatalogName, const char* iDirecto
   const std::size_t slash = directory[directoryLength - 1] != '/' ? 1 : 0;
   std::string& path = FreePath();
   path.resize(directoryLength + slash + nameLength + kSuffix.size());
-  char* at = path.data();
-  std::memcpy(at, directory, directoryLength);
-  at += directoryLength;
+  char* at = std::copy_n(directory, directoryLength, path.data());
   if (slash) *at++ = '/';
-  std::memcpy(at, iCatalogName, nameLength);
-  std::memcpy(at + nameLength, kSuffix.data(), kSuffix.size());
+  at = std::copy_n(iCatalogName, nameLength, at);
+  std::copy_n(kSuffix.data(), kSuffix.size(), at);
 
   try {
     return LoadFile(path, iCatalogName, directoryLength, nameLength, _CatalogName);
