@@ -35,6 +35,7 @@
 #include "ZEQStandIn.h"
 #include "ZEQTykTypeProtectedServices.h"
 #include "nodes/ZEQImmTypeNode.h"
+#include "services/ZEQImmServicesAccess.h"
 #include "tree/ZEQImmAttributeNode.h"
 
 namespace zeqbench {
@@ -68,6 +69,18 @@ std::unique_ptr<Workload>& CurrentChain() {
   return s_Chain;
 }
 
+// The visibility cache keeps the entries of every workload run before,
+// which no later one can hit: each has names of its own. Left in place, the
+// 100,000 keys of the largest workload sat among the blocks it freed, the
+// next workload's model and trees were made in the gaps between them, and
+// the 1,000-type navigation after it cost half as much again per type as
+// the same benchmark run alone, with the same instructions. The cache is
+// emptied with the workload it served, its storage given back.
+void EmptyVisibilityCache() {
+  if (ZEQListValZEQString* keys = ZEQImmServicesAccess::TypeKey()) *keys = ZEQListValZEQString();
+  if (ZEQRawCollint* codes = ZEQImmServicesAccess::TypeInfo()) *codes = ZEQRawCollint();
+}
+
 // One workload lives at a time, and each is made on a heap that the one
 // before has left whole: the bench's copy of a 100,000-level chain, kept
 // while the next workload was made and its snapshot freed around it, left
@@ -77,6 +90,7 @@ void DropWorkloads() {
   Current().reset();
   CurrentChain().reset();
   ZEQStandIn::Install(ZEQModel{});
+  EmptyVisibilityCache();
 }
 
 std::string Prefix(Phase iPhase, Listing iListing, int iSize) {

@@ -19,6 +19,10 @@
 
 ZEQIMM_DEFINE_CLASS(ZEQImmTypeNode, ZEQImmBaseNode)
 
+// The members' order leaves no padding between them on 64-bit targets: a
+// listing holds one such node per type.
+static_assert(sizeof(void*) != 8 || sizeof(ZEQImmTypeNode) == 120);
+
 namespace {
 
 constexpr short kDefaultMask = 64;
@@ -72,10 +76,10 @@ HRESULT ListAttributesWith(bool iZorbel, ZEQPLMType* iType, short iMask,
 
 ZEQImmTypeNode::ZEQImmTypeNode(ZEQPLMType* iType, ZEQImmBaseNode* iParent)
     : ZEQImmBaseNode(iType, iParent),
-      _pObject(iType),
       _Mask(kDefaultMask),
       _ExtensionCount(-1),
       _CurrentExtension(-1),
+      _pObject(iType),
       _plExtensions(nullptr),
       _plExtensionNames(nullptr),
       _plExtensionNLSNames(nullptr),

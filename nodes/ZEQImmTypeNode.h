@@ -76,10 +76,12 @@ class ZEQImmTypeNode : public ZEQImmBaseNode {
   int ExtensionSlotOfName(const ZEQString& iName) const;
   int ExtensionSlotOfNLSName(const ZEQUnicodeString& iNLSName) const;
 
-  ZEQPLMType* _pObject;
+  // The small members first: they fill the padding at the end of the base
+  // part.
   short _Mask;
   int _ExtensionCount;
   int _CurrentExtension;
+  ZEQPLMType* _pObject;
   ZEQRawCollPV* _plExtensions;
   ZEQListValZEQString* _plExtensionNames;
   ZEQListValZEQUnicodeString* _plExtensionNLSNames;

@@ -15,8 +15,12 @@
 inline bool ZEQImmIsSafeCatalogName(const ZEQString& iCatalogName) {
   std::string_view name = iCatalogName.View();
   if (name.empty()) return false;
-  if (name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos) return false;
-  if (name.find("..") != std::string_view::npos) return false;
+  // One pass over the name: every visibility check of a type asks.
+  char previous = '\0';
+  for (char c : name) {
+    if (c == '/' || c == '\\' || c == '\0' || (c == '.' && previous == '.')) return false;
+    previous = c;
+  }
   return ZEQRscCatalog::IsSafeCatalogName(iCatalogName.ConvertToChar());
 }
 

@@ -9,6 +9,10 @@
 
 ZEQIMM_DEFINE_CLASS(ZEQImmAttributeNode, ZEQImmBaseNode)
 
+// The base part ends in its counts, without a gap: 80 bytes with the
+// attribute, on 64-bit targets.
+static_assert(sizeof(void*) != 8 || sizeof(ZEQImmAttributeNode) == 80);
+
 namespace {
 
 // Ahead of the node: its internal name next to it, its display name before.

@@ -46,14 +46,14 @@ void ZEQImmBaseNode::operator delete(void* iNode, const std::nothrow_t&) noexcep
 
 ZEQImmBaseNode::ZEQImmBaseNode(const ZEQString* iName, const ZEQUnicodeString* iNLSName,
                                ZEQImmBaseNode* iParent)
-    : _pName(nullptr),
+    : _ChildCount(-1),
+      _pName(nullptr),
       _pNLSName(nullptr),
       _pParent(iParent),
-      _ChildCount(-1),
-      _Current(-1),
       _plChildren(nullptr),
       _plChildNames(nullptr),
-      _plChildNLSNames(nullptr) {
+      _plChildNLSNames(nullptr),
+      _Current(-1) {
   if (iName && !iName->IsEmpty()) _pName = ::new (Slot(kNameSlot)) ZEQString(*iName);
   if (iNLSName && !iNLSName->IsEmpty()) {
     _pNLSName = new (std::nothrow) ZEQUnicodeString(*iNLSName);
@@ -63,14 +63,14 @@ ZEQImmBaseNode::ZEQImmBaseNode(const ZEQString* iName, const ZEQUnicodeString* i
 }
 
 ZEQImmBaseNode::ZEQImmBaseNode(ZEQPLMBaseObject* iObject, ZEQImmBaseNode* iParent)
-    : _pName(nullptr),
+    : _ChildCount(-1),
+      _pName(nullptr),
       _pNLSName(nullptr),
       _pParent(iParent),
-      _ChildCount(-1),
-      _Current(-1),
       _plChildren(nullptr),
       _plChildNames(nullptr),
-      _plChildNLSNames(nullptr) {
+      _plChildNLSNames(nullptr),
+      _Current(-1) {
   if (!iObject) return;
   ZEQString* id = nullptr;
   HRESULT hr = iObject->GetId(&id);

@@ -105,14 +105,17 @@ class ZEQImmBaseNode : public ZEQBaseUnknown {
   void FillChildNLSNames();
 
  protected:
+  // Declared so that the two counts fill the padding after the reference
+  // count and the end of this part, where a derived node's small members
+  // go: every node is 8 bytes shorter.
+  int _ChildCount;
   ZEQString* _pName;
   ZEQUnicodeString* _pNLSName;
   ZEQImmBaseNode* _pParent;
-  int _ChildCount;
-  int _Current;
   ZEQRawCollPV* _plChildren;
   ZEQListValZEQString* _plChildNames;
   ZEQListValZEQUnicodeString* _plChildNLSNames;
+  int _Current;
 };
 
 #endif

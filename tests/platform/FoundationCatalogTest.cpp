@@ -248,6 +248,26 @@ TEST(FoundationCatalog, UnsafeNamesNeverOpenAFile) {
   EXPECT_TRUE(ZEQRscCatalog::IsSafeCatalogName("caf\xC3\xA9.v2"));
 }
 
+// The check remembers the last safe name; a name that only starts like it,
+// or that it starts like, is checked on its own.
+TEST(FoundationCatalog, NamesNearTheLastSafeOneAreCheckedInFull) {
+  TempDir dir;
+  WriteCatalog(dir.Path(), "Safe", {{"K", "V"}});
+  const std::string safe = "Safe";
+  for (const std::string& unsafe : {safe + "/../x", safe + "..", safe + "\\x", safe + "\n",
+                                    std::string("..") + safe, std::string("/") + safe}) {
+    ASSERT_TRUE(ZEQRscCatalog::IsSafeCatalogName(safe.c_str()));
+    EXPECT_FALSE(ZEQRscCatalog::IsSafeCatalogName(unsafe.c_str())) << unsafe;
+    ZEQRscCatalog catalog;
+    EXPECT_EQ(catalog.LoadRscCatalog(unsafe.c_str(), dir.Path().c_str()), -1) << unsafe;
+  }
+  ZEQRscCatalog catalog;
+  EXPECT_EQ(catalog.LoadRscCatalog("Safe", dir.Path().c_str()), 1);
+  EXPECT_FALSE(ZEQRscCatalog::IsSafeCatalogName(""));
+  EXPECT_TRUE(ZEQRscCatalog::IsSafeCatalogName("Saf"));
+  EXPECT_TRUE(ZEQRscCatalog::IsSafeCatalogName("Safe.x"));
+}
+
 TEST(FoundationCatalog, DefaultLocationIsReadAtEachCall) {
   TempDir first, second;
   WriteCatalog(first.Path(), "Defaults", {{"K", "first"}});

@@ -188,4 +188,28 @@ TEST(FoundationString, Comparisons) {
   EXPECT_TRUE(ZEQUnicodeString(u"a") != ZEQUnicodeString(u"b"));
 }
 
+// Equality of 16-bit texts: every unit counts, both of its bytes, to the
+// last one.
+TEST(FoundationString, UnicodeEquality) {
+  struct Case {
+    std::u16string a, b;
+    bool equal;
+  };
+  const Case cases[] = {
+      {u"", u"", true},
+      {u"", u"a", false},
+      {u"/data/visibility/one", u"/data/visibility/one", true},
+      {u"/data/visibility/one", u"/data/visibility/onf", false},
+      {u"/data/visibility/one", u"/data/visibility/on", false},
+      {u"xa", u"x\u0161", false},  // 0x0061 against 0x0161: the high byte only
+      {u"\u00e9t\u00e9", u"\u00e9t\u00e9", true},
+  };
+  for (const Case& c : cases) {
+    const ZEQUnicodeString a(c.a), b(c.b);
+    EXPECT_EQ(a == b, c.equal) << ZEQUnicodeString(c.a).ConvertToChar();
+    EXPECT_EQ(b == a, c.equal);
+    EXPECT_EQ(a != b, !c.equal);
+  }
+}
+
 }  // namespace

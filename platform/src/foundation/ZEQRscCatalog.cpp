@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -389,12 +390,14 @@ int Lookup(const std::string& iCatalogName, const char* iKey, ZEQString& oValue,
 }
 
 // Reads and parses iPath and, when it parses, loads it as iCatalogName.
-int LoadFile(const std::string& iPath, const char* iCatalogName, const char* iDirectory,
-             std::string& oCatalogName) {
+// iDirectoryLength and iNameLength: the directory as given and the name, at
+// the start and before the suffix of iPath, kept for the text of a miss.
+int LoadFile(const std::string& iPath, const char* iCatalogName, std::size_t iDirectoryLength,
+             std::size_t iNameLength, std::string& oCatalogName) {
   std::string text;
   switch (ReadCatalogFile(iPath, text)) {
     case ReadResult::Missing:
-      s_Miss = {&iPath, std::strlen(iDirectory), std::strlen(iCatalogName)};
+      s_Miss = {&iPath, iDirectoryLength, iNameLength};
       return 0;
     case ReadResult::Failed:
       return -1;
@@ -419,23 +422,49 @@ ZEQRscCatalog::ZEQRscCatalog() = default;
 
 ZEQRscCatalog::~ZEQRscCatalog() = default;
 
+namespace {
+
+// The last name found safe. A catalog is looked for under one name in
+// several directories, each load checks that name again, and comparing it
+// with the one before costs less than checking it.
+std::string& LastSafeName() {
+  static std::string s_Name;
+  return s_Name;
+}
+
+}  // namespace
+
 bool ZEQRscCatalog::IsSafeCatalogName(const char* iCatalogName) {
   if (iCatalogName == nullptr || *iCatalogName == '\0') return false;
-  // One pass over the name (every load checks it): a byte that may not
-  // appear, or a '.' after a '.'.
-  static constexpr auto kRefused = [] {
-    std::array<bool, 256> refused{};
-    for (int c = 0; c < 0x20; ++c) refused[static_cast<std::size_t>(c)] = true;
-    refused[0x7F] = refused['/'] = refused['\\'] = true;
-    return refused;
+  std::string& lastSafe = LastSafeName();
+  if (std::strcmp(iCatalogName, lastSafe.c_str()) == 0) return true;
+  // One pass over the name: a byte that may not appear, or a '.' followed
+  // by a '.'. A plain byte, the usual one, costs one look-up in the table;
+  // the end of the text is a byte of its own kind.
+  enum : unsigned char { kPlain, kRefused, kDot, kEnd };
+  static constexpr auto kKinds = [] {
+    std::array<unsigned char, 256> kinds{};
+    for (int c = 1; c < 0x20; ++c) kinds[static_cast<std::size_t>(c)] = kRefused;
+    kinds[0x7F] = kinds['/'] = kinds['\\'] = kRefused;
+    kinds['.'] = kDot;
+    kinds[0] = kEnd;
+    return kinds;
   }();
-  bool afterDot = false;
-  for (const char* at = iCatalogName; *at != '\0'; ++at) {
-    const auto c = static_cast<unsigned char>(*at);
-    if (kRefused[c]) return false;
-    const bool dot = c == '.';
-    if (dot && afterDot) return false;
-    afterDot = dot;
+  std::size_t length = 0;
+  for (const char* at = iCatalogName;; ++at) {
+    const unsigned char kind = kKinds[static_cast<unsigned char>(*at)];
+    if (kind == kPlain) continue;
+    if (kind == kRefused) return false;
+    if (kind == kEnd) {
+      length = static_cast<std::size_t>(at - iCatalogName);
+      break;
+    }
+    if (at[1] == '.') return false;
+  }
+  try {
+    lastSafe.assign(iCatalogName, length);
+  } catch (...) {
+    lastSafe.clear();  // out of memory: the next name is checked in full
   }
   return true;
 }
@@ -464,14 +493,20 @@ int ZEQRscCatalog::LoadRscCatalog(const char* iCatalogName, const char* iDirecto
     return 0;
   }
 
+  // The path is written in place, each length measured once: a listing
+  // tries a path for most of its types.
+  const std::size_t directoryLength = std::strlen(directory);
+  const std::size_t nameLength = std::strlen(iCatalogName);
+  const std::size_t slash = directory[directoryLength - 1] != '/' ? 1 : 0;
   std::string& path = FreePath();
-  path.assign(directory);
-  if (path.back() != '/') path += '/';
-  path += iCatalogName;
-  path += kSuffix;
+  path.resize(directoryLength + slash + nameLength + kSuffix.size());
+  char* at = std::copy_n(directory, directoryLength, path.data());
+  if (slash) *at++ = '/';
+  at = std::copy_n(iCatalogName, nameLength, at);
+  std::copy_n(kSuffix.data(), kSuffix.size(), at);
 
   try {
-    return LoadFile(path, iCatalogName, directory, _CatalogName);
+    return LoadFile(path, iCatalogName, directoryLength, nameLength, _CatalogName);
   } catch (...) {
     // Out of memory while reading or parsing: nothing is loaded.
     SetError(path + ": out of memory");

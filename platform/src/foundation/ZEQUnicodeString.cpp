@@ -232,13 +232,15 @@ int ZEQUnicodeString::ReplaceSubString(const ZEQUnicodeString& iOld, const ZEQUn
   return 1;
 }
 
+// Equal texts are equal bytes: memcmp compares them many units at a time,
+// where the character traits compare one unit after the other.
 bool operator==(const ZEQUnicodeString& iA, const ZEQUnicodeString& iB) {
-  return iA._Text == iB._Text;
+  const std::size_t size = iA._Text.size();
+  return size == iB._Text.size() &&
+         (size == 0 || std::memcmp(iA._Text.data(), iB._Text.data(), size * sizeof(char16_t)) == 0);
 }
 
-bool operator!=(const ZEQUnicodeString& iA, const ZEQUnicodeString& iB) {
-  return iA._Text != iB._Text;
-}
+bool operator!=(const ZEQUnicodeString& iA, const ZEQUnicodeString& iB) { return !(iA == iB); }
 
 bool operator<(const ZEQUnicodeString& iA, const ZEQUnicodeString& iB) {
   return iA._Text < iB._Text;
