@@ -43,6 +43,9 @@ void Write(const std::string& iText) {
   }
 }
 
+// The piece of work whose line is drawn, if any.
+Progress* s_pShown = nullptr;
+
 }  // namespace
 
 Progress::Progress(std::string iWhat, long iTotal, bool iAtOnce)
@@ -53,6 +56,14 @@ Progress::Progress(std::string iWhat, long iTotal, bool iAtOnce)
 
 Progress::~Progress() {
   if (_Shown) Write("\r\x1b[K");
+  if (s_pShown == this) s_pShown = nullptr;
+}
+
+void Progress::Hide() {
+  if (s_pShown == nullptr) return;
+  Write("\r\x1b[K");
+  s_pShown->_Shown = false;
+  s_pShown = nullptr;
 }
 
 void Progress::Update(long iDone) {
@@ -67,6 +78,7 @@ void Progress::Draw(long iDone) {
   if (_Total > 0) line += ": " + std::to_string(iDone) + " of " + std::to_string(_Total);
   Write(line + "\x1b[K");
   _Shown = true;
+  s_pShown = this;
   _LastDraw = Clock::now();
 }
 

@@ -25,6 +25,11 @@ class Progress {
   // iDone items of iTotal are done.
   void Update(long iDone);
 
+  // Erases the line of the work in progress, if one is drawn, before a
+  // command writes its output while it reads (standard output may be the
+  // same terminal); the next Update draws it again.
+  static void Hide();
+
  private:
   void Draw(long iDone);
 
