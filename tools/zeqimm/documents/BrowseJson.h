@@ -2,12 +2,13 @@
 // docs/schemas/, after the envelope of JsonDocument) on a JsonStream as
 // MetadataTreeReader reads the tree, a type at a time, so that the document
 // is never held whole, however large the model. Nothing is written before
-// Begin, which the reader calls only for a read that succeeds. Owns nothing;
-// the stream, settings and strings given outlive it.
+// Begin, which the reader calls only for a read that succeeds. The stream
+// and the settings given outlive it.
 #ifndef ZEQIMM_TOOL_BROWSE_JSON_H
 #define ZEQIMM_TOOL_BROWSE_JSON_H
 
 #include <string>
+#include <utility>
 
 #include "reading/MetadataTree.h"
 
@@ -19,9 +20,12 @@ class ScreenSettings;
 class BrowseJson : public TreeSink {
  public:
   // iEnvironment is the --environment filter ("" : all).
-  BrowseJson(JsonStream& ioOut, const std::string& iModelPath, const ScreenSettings& iSettings,
-             const std::string& iEnvironment)
-      : _Out(ioOut), _ModelPath(iModelPath), _Settings(iSettings), _Environment(iEnvironment) {}
+  BrowseJson(JsonStream& ioOut, std::string iModelPath, const ScreenSettings& iSettings,
+             std::string iEnvironment)
+      : _Out(ioOut),
+        _ModelPath(std::move(iModelPath)),
+        _Settings(iSettings),
+        _Environment(std::move(iEnvironment)) {}
 
   void Begin(const MetadataTree& iHeader) override;
   void Environment(const TreeEnvironment& iEnvironment, std::size_t iTypeCount) override;
@@ -42,9 +46,9 @@ class BrowseJson : public TreeSink {
 
  private:
   JsonStream& _Out;
-  const std::string& _ModelPath;
+  std::string _ModelPath;
   const ScreenSettings& _Settings;
-  const std::string& _Environment;
+  std::string _Environment;
 };
 
 }  // namespace zeqimm
