@@ -43,14 +43,16 @@ void Write(const std::string& iText) {
   }
 }
 
-// The piece of work whose line is drawn, if any.
+// The piece of work whose line is drawn, if any; whether the output has
+// begun on the terminal.
 Progress* s_pShown = nullptr;
+bool s_OutputOnTerminal = false;
 
 }  // namespace
 
 Progress::Progress(std::string iWhat, long iTotal, bool iAtOnce)
     : _What(std::move(iWhat)), _Total(iTotal) {
-  if (!Enabled()) return;
+  if (!Enabled() || s_OutputOnTerminal) return;
   if (iAtOnce || Clock::now() - kRunStart >= Delay()) Draw(0);
 }
 
@@ -60,6 +62,9 @@ Progress::~Progress() {
 }
 
 void Progress::Hide() {
+  static const bool s_Terminal = ::isatty(STDOUT_FILENO) == 1;
+  if (!s_Terminal) return;
+  s_OutputOnTerminal = true;
   if (s_pShown == nullptr) return;
   Write("\r\x1b[K");
   s_pShown->_Shown = false;
@@ -67,7 +72,7 @@ void Progress::Hide() {
 }
 
 void Progress::Update(long iDone) {
-  if (!Enabled()) return;
+  if (!Enabled() || s_OutputOnTerminal) return;
   Clock::time_point now = Clock::now();
   if (_Shown ? now - _LastDraw < kRedrawEvery : now - kRunStart < Delay()) return;
   Draw(iDone);

@@ -25,9 +25,9 @@ class Progress {
   // iDone items of iTotal are done.
   void Update(long iDone);
 
-  // Erases the line of the work in progress, if one is drawn, before a
-  // command writes its output while it reads (standard output may be the
-  // same terminal); the next Update draws it again.
+  // Before a command writes its output while it still reads: when standard
+  // output is a terminal, the line is erased and no other is drawn, so that
+  // the output's lines stay whole; the output shows the progress then.
   static void Hide();
 
  private:
