@@ -292,11 +292,11 @@ bool MetadataTreeReader::Read(const std::string& iEnvironment, MetadataTree& oHe
   }
   Listing& first = oHeader.queryListing ? query : filter;
   oHeader.environmentCount = first.count;
-  bool listed = iEnvironment.empty();
+  bool known = iEnvironment.empty();
   for (const TreeEnvironment& environment : first.environments) {
-    listed = listed || environment.name == iEnvironment;
+    known = known || environment.name == iEnvironment;
   }
-  if (!listed) {
+  if (!known) {
     listing.reset();
     ReleaseListings(query, filter);
     std::vector<std::string> names;
