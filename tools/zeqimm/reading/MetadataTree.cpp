@@ -155,10 +155,17 @@ void Merge(std::vector<Item>& ioItems, std::vector<Item> iMore, Mark iMark) {
   ioItems = std::move(merged);
 }
 
-// What one listing offers: per environment, the type names in order.
+// What one listing offers: per environment, the type names in order (names
+// and display names only, until they are merged).
+struct ListedEnvironment {
+  std::string name, nls;
+  bool selected = true;
+  std::vector<TreeAttribute> types;
+};
+
 struct Listing {
   EnvironmentHolder holder;
-  std::vector<TreeEnvironment> environments;  // names and types (names only)
+  std::vector<ListedEnvironment> environments;
   int count = 0;
 };
 
@@ -173,17 +180,14 @@ bool RunListing(const ScreenSettings& iSettings, const char* iRoot, Listing& oLi
   env->GetEnvironments(nlsNames);
   std::vector<TreeAttribute> pairs = Pair(Names(names), Names(nlsNames));
   for (std::size_t i = 0; i < pairs.size(); ++i) {
-    TreeEnvironment environment{pairs[i].name, pairs[i].nls, true, {}};
+    ListedEnvironment environment{pairs[i].name, pairs[i].nls, true, {}};
     environment.selected = SUCCEEDED(env->SetEnvironment(static_cast<int>(i) + 1));
     if (environment.selected) {
       ZEQListValZEQString* typeNames = nullptr;
       ZEQListValZEQUnicodeString* typeNLSNames = nullptr;
       env->GetTypes(typeNames);
       env->GetTypes(typeNLSNames);
-      for (TreeAttribute& type : Pair(Names(typeNames), Names(typeNLSNames))) {
-        environment.types.push_back(
-            {std::move(type.name), std::move(type.nls), false, false, {}, {}});
-      }
+      environment.types = Pair(Names(typeNames), Names(typeNLSNames));
     }
     oListing.environments.push_back(std::move(environment));
   }
@@ -198,12 +202,13 @@ struct Candidate {
 };
 
 // The listing's types are not needed once they are candidates.
-std::vector<Candidate> Candidates(std::vector<TreeType>& ioTypes) {
+std::vector<Candidate> Candidates(std::vector<TreeAttribute>& ioTypes) {
   std::vector<Candidate> candidates;
   candidates.reserve(ioTypes.size());
-  for (TreeType& type : ioTypes) {
+  for (TreeAttribute& type : ioTypes) {
     std::string name = type.name;
-    candidates.push_back({std::move(name), std::move(type), 0, 0});
+    candidates.push_back(
+        {std::move(name), {std::move(type.name), std::move(type.nls), false, false, {}, {}}, 0, 0});
   }
   return candidates;
 }
@@ -293,14 +298,14 @@ bool MetadataTreeReader::Read(const std::string& iEnvironment, MetadataTree& oHe
   Listing& first = oHeader.queryListing ? query : filter;
   oHeader.environmentCount = first.count;
   bool known = iEnvironment.empty();
-  for (const TreeEnvironment& environment : first.environments) {
+  for (const ListedEnvironment& environment : first.environments) {
     known = known || environment.name == iEnvironment;
   }
   if (!known) {
     listing.reset();
     ReleaseListings(query, filter);
     std::vector<std::string> names;
-    for (const TreeEnvironment& environment : first.environments) {
+    for (const ListedEnvironment& environment : first.environments) {
       names.push_back(environment.name);
     }
     oError =
@@ -308,14 +313,14 @@ bool MetadataTreeReader::Read(const std::string& iEnvironment, MetadataTree& oHe
     return false;
   }
   MetadataTree header{oHeader.queryListing, oHeader.filterListing, oHeader.environmentCount, {}};
-  for (const TreeEnvironment& environment : first.environments) {
+  for (const ListedEnvironment& environment : first.environments) {
     if (!iEnvironment.empty() && environment.name != iEnvironment) continue;
     header.environments.push_back({environment.name, environment.nls, environment.selected, {}});
   }
   ioSink.Begin(header);
 
   for (std::size_t e = 0; e < first.environments.size(); ++e) {
-    TreeEnvironment& listed = first.environments[e];
+    ListedEnvironment& listed = first.environments[e];
     if (!iEnvironment.empty() && listed.name != iEnvironment) continue;
     // The query listing's order, with the filter-only types inserted after
     // the type that precedes them in the filter listing.
