@@ -2,10 +2,12 @@
 
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <optional>
 
-#include "documents/JsonReports.h"
+#include "documents/BrowseJson.h"
 #include "output/Console.h"
 #include "output/JsonStream.h"
+#include "output/Progress.h"
 #include "output/Text.h"
 #include "output/ToolError.h"
 #include "output/Warnings.h"
@@ -64,6 +66,8 @@ class TreePrinter {
   }
 
   void Flush() {
+    if (_Out.empty()) return;
+    Progress::Hide();
     std::cout.write(_Out.data(), static_cast<std::streamsize>(_Out.size()));
     _Out.clear();
   }
@@ -146,6 +150,75 @@ class TreePrinter {
   std::string _Out;
 };
 
+// The tree as text, printed as it is read.
+class TextTree : public TreeSink {
+ public:
+  explicit TextTree(std::string iSettings) : _Settings(std::move(iSettings)) {}
+
+  void Begin(const MetadataTree& iHeader) override {
+    _Count = iHeader.environmentCount;
+    _Printer.emplace(_Console, iHeader.queryListing);
+    _Printer->Plain(Style::Faint, "Settings: " + _Settings);
+    _Printer->Plain(Style::Faint,
+                    iHeader.queryListing
+                        ? "Listings: query (root \"BROWSE\") and filter (root \"FILTER\")"
+                        : "Listing: filter (root \"FILTER\")");
+  }
+
+  void Environment(const TreeEnvironment& iEnvironment, std::size_t iTypeCount) override {
+    _AnyEnvironment = true;
+    _Printer->Heading(iEnvironment);
+    _Selected = iEnvironment.selected;
+    _Left = iTypeCount;
+    if (!_Selected) {
+      _Printer->Note("(the environment cannot be selected)");
+    } else if (iTypeCount == 0) {
+      _Printer->Note("(no type offered)");
+    }
+  }
+
+  void Type(TreeType& ioType) override {
+    --_Left;
+    if (_Selected) _Printer->Type(ioType, _Left == 0);
+  }
+
+  // After a read that succeeded.
+  void Finish() {
+    if (!_AnyEnvironment) {
+      _Printer->Plain(Style::Hidden,
+                      "No environment (GetEnvironmentsCount: " + std::to_string(_Count) + ")");
+    }
+    _Printer.reset();
+  }
+
+ private:
+  Console _Console;
+  std::string _Settings;
+  std::optional<TreePrinter> _Printer;
+  int _Count = 0;
+  bool _AnyEnvironment = false, _Selected = true;
+  std::size_t _Left = 0;
+};
+
+// Marks what the order of the checks decides on each type, then hands it on.
+class OrderMarks : public TreeSink {
+ public:
+  OrderMarks(const OrderDependence& iOrder, TreeSink& ioNext) : _Order(iOrder), _Next(ioNext) {}
+  void Begin(const MetadataTree& iHeader) override { _Next.Begin(iHeader); }
+  void Environment(const TreeEnvironment& iEnvironment, std::size_t iTypeCount) override {
+    _Next.Environment(iEnvironment, iTypeCount);
+  }
+  void Type(TreeType& ioType) override {
+    _Order.Mark(ioType);
+    _Next.Type(ioType);
+  }
+  void EndEnvironment() override { _Next.EndEnvironment(); }
+
+ private:
+  const OrderDependence& _Order;
+  TreeSink& _Next;
+};
+
 }  // namespace
 
 BrowseCommand::BrowseCommand(CLI::App& ioTool) {
@@ -173,56 +246,39 @@ int BrowseCommand::Run() {
   if (!_Settings.Resolve(model.Model(), error)) return ReportError(error);
   DeepChain::WarnIfSlow(model.Model());
 
-  MetadataTree tree;
   MetadataTreeReader reader(_Settings);
   VisibilityWarnings warnings(model, _Settings);
   // Asked before the listing, in fresh processes forked from this one.
   OrderDependence order(model, _Settings);
   order.Read();
+  // The tree is written as it is read, a type at a time; a failed read
+  // writes nothing. A failed write is reported once, by the command line,
+  // when the tool ends.
+  std::optional<JsonStream> out;
+  std::optional<BrowseJson> json;
+  std::optional<TextTree> text;
+  TreeSink* sink = nullptr;
+  if (_Json) {
+    out.emplace(2, &std::cout);
+    sink = &json.emplace(*out, _ModelPath, _Settings, _Environment);
+  } else {
+    sink = &text.emplace(_Settings.Describe());
+  }
+  OrderMarks marked(order, *sink);
+  MetadataTree header;
   warnings.Watch();
-  bool read = reader.Read(_Environment, tree, error);
+  bool read = reader.Read(_Environment, header, marked, error);
   warnings.StopWatching();
   if (!read) return ReportError(error);
-  order.Mark(tree);
   warnings.Report();
-  // A failed write is reported once, by the command line, when the tool ends.
   if (_Json) {
-    JsonStream out(2, &std::cout);
-    JsonReports::Browse(out, _ModelPath, _Settings, _Environment, tree);
-    out.Finish();
+    json->Finish();
+    out->Finish();
   } else {
-    PrintText(tree);
+    text->Finish();
   }
   Warnings::Print();
   return kExitOk;
-}
-
-void BrowseCommand::PrintText(const MetadataTree& iTree) const {
-  Console console;
-  TreePrinter printer(console, iTree.queryListing);
-  printer.Plain(Style::Faint, "Settings: " + _Settings.Describe());
-  printer.Plain(Style::Faint, iTree.queryListing
-                                  ? "Listings: query (root \"BROWSE\") and filter (root \"FILTER\")"
-                                  : "Listing: filter (root \"FILTER\")");
-  if (iTree.environments.empty()) {
-    printer.Plain(Style::Hidden, "No environment (GetEnvironmentsCount: " +
-                                     std::to_string(iTree.environmentCount) + ")");
-    return;
-  }
-  for (const TreeEnvironment& environment : iTree.environments) {
-    printer.Heading(environment);
-    if (!environment.selected) {
-      printer.Note("(the environment cannot be selected)");
-      continue;
-    }
-    if (environment.types.empty()) {
-      printer.Note("(no type offered)");
-      continue;
-    }
-    for (std::size_t t = 0; t < environment.types.size(); ++t) {
-      printer.Type(environment.types[t], t + 1 == environment.types.size());
-    }
-  }
 }
 
 }  // namespace zeqimm

@@ -13,8 +13,6 @@ class App;
 
 namespace zeqimm {
 
-struct MetadataTree;
-
 class BrowseCommand {
  public:
   explicit BrowseCommand(CLI::App& ioTool);
@@ -23,8 +21,6 @@ class BrowseCommand {
   int Run();
 
  private:
-  void PrintText(const MetadataTree& iTree) const;
-
   CLI::App* _pCommand;
   std::string _ModelPath;
   std::string _Environment;

@@ -243,9 +243,24 @@ int DiffCommand::Run() {
   StateProcess oldState(before, _Settings), newState(after, _Settings);
   std::string error;
   if (!oldState.Start(error) || !newState.Start(error)) return ReportError(error);
-  MetadataTree oldTree, newTree;
-  if (!oldState.ReadTree(oldTree, error)) return ReportError(error);
-  if (!newState.ReadTree(newTree, error)) return ReportError(error);
+  // The trees come an environment at a time, each compared and dropped.
+  MetadataTree oldTree, newTree;  // their headers: the environments without types
+  if (!oldState.ReadHeader(oldTree, &newState, error)) return ReportError(error);
+  if (!newState.ReadHeader(newTree, &oldState, error)) return ReportError(error);
+  TreeComparison comparison;
+  comparison.Clear();
+  for (auto [b, a] : TreeComparison::EnvironmentPairs(oldTree, newTree)) {
+    TreeEnvironment before, after;
+    bool inOld = b != TreeComparison::kAbsent, inNew = a != TreeComparison::kAbsent;
+    if (inOld && !oldState.ReadEnvironment(static_cast<std::size_t>(b), &newState, before, error))
+      return ReportError(error);
+    if (inNew && !newState.ReadEnvironment(static_cast<std::size_t>(a), &oldState, after, error))
+      return ReportError(error);
+    comparison.Add(inOld ? &before : nullptr, inNew ? &after : nullptr);
+  }
+  if (!oldState.ReadEnd(&newState, error) || !newState.ReadEnd(&oldState, error)) {
+    return ReportError(error);
+  }
   _ProviderKnown[0] = oldState.ProviderKnown();
   _ProviderKnown[1] = newState.ProviderKnown();
   if (!oldState.ProviderKnown() && !newState.ProviderKnown()) {
@@ -256,8 +271,6 @@ int DiffCommand::Run() {
     return ReportError("unknown environment '" + ShownInput(_Environment) + "' (in both states)");
   }
 
-  TreeComparison comparison;
-  comparison.Compare(oldTree, newTree);
   std::vector<VisibilityReason> oldReasons, newReasons;
   oldState.SendRequests(comparison.ReasonRequests(false));
   newState.SendRequests(comparison.ReasonRequests(true));

@@ -1,5 +1,6 @@
 #include "compare/StateProcess.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -99,93 +100,84 @@ void Marks(std::string& ioText, bool iQuery, bool iFilter, bool iOrderQuery, boo
   ioText += iOrderFilter ? "\t1\n" : "\t0\n";
 }
 
-std::string EncodeTree(const std::string& iModelPath, const ScreenSettings& iSettings,
-                       const MetadataTree& iTree) {
-  std::string text = "M\t" + Escape(iModelPath) + "\n";
-  text += "S\t" + Escape(iSettings.Describe()) + (iSettings.ProviderKnown() ? "\t1\t" : "\t0\t") +
-          Escape(iSettings.Json().dump()) + "\n";
-  text += "C\t" + std::to_string(iTree.environmentCount) + (iTree.queryListing ? "\t1" : "\t0") +
-          (iTree.filterListing ? "\t1\n" : "\t0\n");
-  for (const TreeEnvironment& environment : iTree.environments) {
-    Record(text, 'E', environment.name, environment.nls);
-    text += environment.selected ? "\t1\n" : "\t0\n";
-    for (const TreeType& type : environment.types) {
-      Record(text, 'T', type.name, type.nls);
-      Marks(text, type.query, type.filter, type.orderQuery, type.orderFilter);
-      for (const TreeAttribute& attribute : type.attributes) {
-        Record(text, 'A', attribute.name, attribute.nls);
-        text += '\n';
-      }
-      for (const TreeExtension& extension : type.extensions) {
-        Record(text, 'X', extension.name, extension.nls);
-        Marks(text, extension.query, extension.filter, extension.orderQuery, extension.orderFilter);
-        for (const TreeAttribute& attribute : extension.attributes) {
-          Record(text, 'B', attribute.name, attribute.nls);
-          text += '\n';
-        }
-      }
+// Records of a type and its attributes and extensions.
+void TypeRecords(std::string& ioText, const TreeType& iType) {
+  Record(ioText, 'T', iType.name, iType.nls);
+  Marks(ioText, iType.query, iType.filter, iType.orderQuery, iType.orderFilter);
+  for (const TreeAttribute& attribute : iType.attributes) {
+    Record(ioText, 'A', attribute.name, attribute.nls);
+    ioText += '\n';
+  }
+  for (const TreeExtension& extension : iType.extensions) {
+    Record(ioText, 'X', extension.name, extension.nls);
+    Marks(ioText, extension.query, extension.filter, extension.orderQuery, extension.orderFilter);
+    for (const TreeAttribute& attribute : extension.attributes) {
+      Record(ioText, 'B', attribute.name, attribute.nls);
+      ioText += '\n';
     }
   }
-  return text;
 }
 
-bool DecodeTree(const std::string& iText, std::string& oModelPath, std::string& oSettings,
-                bool& oProviderKnown, nlohmann::ordered_json& oSettingsJson,
-                bool& oEnvironmentListed, MetadataTree& oTree) {
-  std::size_t start = 0;
-  while (start < iText.size()) {
-    std::size_t end = iText.find('\n', start);
-    if (end == std::string::npos) end = iText.size();
-    std::vector<std::string> fields = Fields(iText.substr(start, end - start));
-    start = end + 1;
-    const std::string& tag = fields[0];
-    bool marked = fields.size() >= 7;
-    if (tag == "M" && fields.size() == 2) {
-      oModelPath = fields[1];
-    } else if (tag == "S" && fields.size() == 4) {
-      oSettings = fields[1];
-      oProviderKnown = fields[2] == "1";
-      oSettingsJson = nlohmann::ordered_json::parse(fields[3], nullptr, false);
-    } else if (tag == "V" && fields.size() == 2) {
-      oEnvironmentListed = fields[1] == "1";
-    } else if (tag == "C" && fields.size() == 4) {
-      oTree.environmentCount = std::stoi(fields[1]);
-      oTree.queryListing = fields[2] == "1";
-      oTree.filterListing = fields[3] == "1";
-    } else if (tag == "E" && fields.size() == 4) {
-      oTree.environments.push_back({fields[1], fields[2], fields[3] == "1", {}});
-    } else if (tag == "T" && marked && !oTree.environments.empty()) {
-      oTree.environments.back().types.push_back({fields[1],
-                                                 fields[2],
-                                                 fields[3] == "1",
-                                                 fields[4] == "1",
-                                                 {},
-                                                 {},
-                                                 fields[5] == "1",
-                                                 fields[6] == "1"});
-    } else if (tag == "A" && fields.size() == 3 && !oTree.environments.empty() &&
-               !oTree.environments.back().types.empty()) {
-      oTree.environments.back().types.back().attributes.push_back({fields[1], fields[2]});
-    } else if (tag == "X" && marked && !oTree.environments.empty() &&
-               !oTree.environments.back().types.empty()) {
-      oTree.environments.back().types.back().extensions.push_back({fields[1],
-                                                                   fields[2],
-                                                                   fields[3] == "1",
-                                                                   fields[4] == "1",
-                                                                   {},
-                                                                   fields[5] == "1",
-                                                                   fields[6] == "1"});
-    } else if (tag == "B" && fields.size() == 3 && !oTree.environments.empty() &&
-               !oTree.environments.back().types.empty() &&
-               !oTree.environments.back().types.back().extensions.empty()) {
-      oTree.environments.back().types.back().extensions.back().attributes.push_back(
-          {fields[1], fields[2]});
-    } else {
-      return false;
-    }
+// Sends the tree to the parent as it is read, in frames of whole records:
+// the header (model, settings, listings, the environments that follow and
+// whether the one asked for is listed), then each environment ("E") with its
+// types. The end ("Z") is the reading process's result, sent by the child.
+class TreeSender : public TreeSink {
+ public:
+  static constexpr std::size_t kFrame = 1 << 16;
+
+  TreeSender(int iFd, const OrderDependence& iOrder, const std::string& iModelPath,
+             const ScreenSettings& iSettings)
+      : _Fd(iFd), _Order(iOrder), _ModelPath(iModelPath), _Settings(iSettings) {}
+
+  void Begin(const MetadataTree& iHeader) override { Header(iHeader, true); }
+
+  void Environment(const TreeEnvironment& iEnvironment, std::size_t) override {
+    Record(_Text, 'E', iEnvironment.name, iEnvironment.nls);
+    _Text += iEnvironment.selected ? "\t1\n" : "\t0\n";
   }
-  return true;
-}
+
+  void Type(TreeType& ioType) override {
+    _Order.Mark(ioType);
+    TypeRecords(_Text, ioType);
+    if (_Text.size() >= kFrame) Send();
+  }
+
+  void EndEnvironment() override { Send(); }
+
+  // The header of a tree that was not read through this sink (a provider
+  // the state does not have, an environment it does not list).
+  void Header(const MetadataTree& iHeader, bool iListed) {
+    _Text += "M\t" + Escape(_ModelPath) + "\n";
+    _Text += "S\t" + Escape(_Settings.Describe()) +
+             (_Settings.ProviderKnown() ? "\t1\t" : "\t0\t") + Escape(_Settings.Json().dump()) +
+             "\n";
+    _Text += "C\t" + std::to_string(iHeader.environmentCount) +
+             (iHeader.queryListing ? "\t1" : "\t0") + (iHeader.filterListing ? "\t1\n" : "\t0\n");
+    for (const TreeEnvironment& environment : iHeader.environments) {
+      Record(_Text, 'L', environment.name, environment.nls);
+      _Text += environment.selected ? "\t1\n" : "\t0\n";
+    }
+    _Text += iListed ? "V\t1\n" : "V\t0\n";
+    _HeaderSent = true;
+    Send();
+  }
+  bool HeaderSent() const { return _HeaderSent; }
+
+ private:
+  void Send() {
+    if (_Text.empty()) return;
+    FreshProcess::WriteAll(_Fd, Framed(_Text));
+    _Text.clear();
+  }
+
+  int _Fd;
+  const OrderDependence& _Order;
+  const std::string& _ModelPath;
+  const ScreenSettings& _Settings;
+  std::string _Text;
+  bool _HeaderSent = false;
+};
 
 std::string EncodeRequests(const std::vector<ReasonRequest>& iRequests) {
   std::string text;
@@ -304,18 +296,19 @@ void StateProcess::ChildMain() {
         // An environment asked for that the state does not list: an empty
         // tree, marked so.
         MetadataTreeReader reader(_Settings);
+        // Sent to the parent as it is read, the order marks on each type.
+        TreeSender sender(_ChildWrite, order, model.Path(), _Settings);
         bool environmentListed = true;
         if (_Settings.ProviderKnown() &&
-            !reader.Read(_Source.environment, metadata, listingError)) {
+            !reader.Read(_Source.environment, metadata, sender, listingError)) {
           environmentListed = false;
           if (_Source.environment.empty() || !metadata.environments.empty() ||
               listingError.rfind("unknown environment", 0) != 0) {
             return "!" + listingError;
           }
         }
-        order.Mark(metadata);
-        return EncodeTree(model.Path(), _Settings, metadata) + "V\t" +
-               (environmentListed ? "1" : "0") + "\n";
+        if (!sender.HeaderSent()) sender.Header(metadata, environmentListed);
+        return std::string("Z\n");
       },
       tree);
   if (!read) return fail("the process that reads the tree failed");
@@ -388,15 +381,162 @@ bool StateProcess::ReadMessage(std::string& oMessage, std::string& oError) {
   return true;
 }
 
-bool StateProcess::ReadTree(MetadataTree& oTree, std::string& oError) {
-  std::string message;
-  if (!ReadMessage(message, oError)) {
-    Finish();
+void StateProcess::Receive() {
+  char buffer[65536];
+  ssize_t count = 0;
+  do {
+    count = ::read(_FromChild, buffer, sizeof(buffer));
+  } while (count < 0 && errno == EINTR);
+  if (count <= 0) {
+    CloseEnd(_FromChild);
+    return;
+  }
+  _Buffer.append(buffer, static_cast<std::size_t>(count));
+  // Whole frames, up to the end of the tree (the reasons' answer is read
+  // by ReadMessage).
+  std::size_t start = 0;
+  while (!_Ended && _Error.empty()) {
+    std::size_t lineEnd = _Buffer.find('\n', start);
+    if (lineEnd == std::string::npos) break;
+    std::size_t length = std::stoul(_Buffer.substr(start, lineEnd - start));
+    if (_Buffer.size() - (lineEnd + 1) < length) break;
+    Decode(_Buffer.substr(lineEnd + 1, length));
+    start = lineEnd + 1 + length;
+  }
+  _Buffer.erase(0, start);
+}
+
+void StateProcess::Decode(const std::string& iFrame) {
+  if (iFrame.compare(0, 1, "!") == 0) {
+    _Error = iFrame.substr(1);
+    return;
+  }
+  std::size_t start = 0;
+  while (start < iFrame.size() && _Error.empty()) {
+    std::size_t end = iFrame.find('\n', start);
+    if (end == std::string::npos) end = iFrame.size();
+    if (!DecodeRecord(Fields(iFrame.substr(start, end - start)))) {
+      _Error = "the process that reads a repository state sent a tree that cannot be read";
+    }
+    start = end + 1;
+  }
+}
+
+bool StateProcess::DecodeRecord(const std::vector<std::string>& iFields) {
+  const std::string& tag = iFields[0];
+  std::size_t size = iFields.size();
+  bool marked = size >= 7;
+  if (!_HeaderRead) {
+    if (tag == "M" && size == 2) {
+      _ModelPath = iFields[1];
+    } else if (tag == "S" && size == 4) {
+      _SettingsDescription = iFields[1];
+      _ProviderKnown = iFields[2] == "1";
+      _SettingsJson = nlohmann::ordered_json::parse(iFields[3], nullptr, false);
+    } else if (tag == "C" && size == 4) {
+      _Header.environmentCount = std::stoi(iFields[1]);
+      _Header.queryListing = iFields[2] == "1";
+      _Header.filterListing = iFields[3] == "1";
+    } else if (tag == "L" && size == 4) {
+      _Header.environments.push_back({iFields[1], iFields[2], iFields[3] == "1", {}});
+    } else if (tag == "V" && size == 2) {
+      _EnvironmentListed = iFields[1] == "1";
+      _HeaderRead = true;
+    } else {
+      return false;
+    }
+    return true;
+  }
+  if (tag == "E" || tag == "Z") {
+    if (_InEnvironment) _Ready.emplace(_Received++, std::move(_Current));
+    _Current = TreeEnvironment();
+    _InEnvironment = tag == "E";
+    _Ended = tag == "Z";
+    if (tag == "Z") return size == 1;
+    if (size != 4) return false;
+    _Current = {iFields[1], iFields[2], iFields[3] == "1", {}};
+    return true;
+  }
+  if (!_InEnvironment) return false;
+  std::vector<TreeType>& types = _Current.types;
+  if (tag == "T" && marked) {
+    types.push_back({iFields[1],
+                     iFields[2],
+                     iFields[3] == "1",
+                     iFields[4] == "1",
+                     {},
+                     {},
+                     iFields[5] == "1",
+                     iFields[6] == "1"});
+  } else if (tag == "A" && size == 3 && !types.empty()) {
+    types.back().attributes.push_back({iFields[1], iFields[2]});
+  } else if (tag == "X" && marked && !types.empty()) {
+    types.back().extensions.push_back({iFields[1],
+                                       iFields[2],
+                                       iFields[3] == "1",
+                                       iFields[4] == "1",
+                                       {},
+                                       iFields[5] == "1",
+                                       iFields[6] == "1"});
+  } else if (tag == "B" && size == 3 && !types.empty() && !types.back().extensions.empty()) {
+    types.back().extensions.back().attributes.push_back({iFields[1], iFields[2]});
+  } else {
     return false;
   }
-  oTree = MetadataTree();
-  if (!DecodeTree(message, _ModelPath, _SettingsDescription, _ProviderKnown, _SettingsJson,
-                  _EnvironmentListed, oTree)) {
+  return true;
+}
+
+template <class Ready>
+bool StateProcess::ReadUntil(Ready iReady, StateProcess* ioOther, std::string& oError) {
+  while (!iReady()) {
+    if (!_Error.empty()) {
+      oError = _Error;
+      Finish();
+      return false;
+    }
+    if (_FromChild < 0 || _Ended) {
+      oError = _HeaderRead && _Ended
+                   ? "the process that reads a repository state sent a tree that cannot be read"
+                   : "the process that reads a repository state failed";
+      Finish();
+      return false;
+    }
+    // The other state is drained too while it sends its tree, so that its
+    // child does not wait on a full pipe.
+    bool other = ioOther != nullptr && ioOther->_FromChild >= 0 && !ioOther->_Ended &&
+                 ioOther->_Error.empty();
+    struct pollfd ends[2] = {{_FromChild, POLLIN, 0},
+                             {other ? ioOther->_FromChild : -1, POLLIN, 0}};
+    if (::poll(ends, other ? 2 : 1, -1) < 0) {
+      if (errno == EINTR) continue;
+      oError = "the process that reads a repository state failed";
+      Finish();
+      return false;
+    }
+    if (ends[0].revents != 0) Receive();
+    if (other && ends[1].revents != 0) ioOther->Receive();
+  }
+  return true;
+}
+
+bool StateProcess::ReadHeader(MetadataTree& oHeader, StateProcess* ioOther, std::string& oError) {
+  if (!ReadUntil([this]() { return _HeaderRead; }, ioOther, oError)) return false;
+  oHeader = _Header;
+  return true;
+}
+
+bool StateProcess::ReadEnvironment(std::size_t iIndex, StateProcess* ioOther,
+                                   TreeEnvironment& oEnvironment, std::string& oError) {
+  if (!ReadUntil([&]() { return _Ready.count(iIndex) > 0; }, ioOther, oError)) return false;
+  auto found = _Ready.find(iIndex);
+  oEnvironment = std::move(found->second);
+  _Ready.erase(found);
+  return true;
+}
+
+bool StateProcess::ReadEnd(StateProcess* ioOther, std::string& oError) {
+  if (!ReadUntil([this]() { return _Ended; }, ioOther, oError)) return false;
+  if (_Received != _Header.environments.size()) {
     oError = "the process that reads a repository state sent a tree that cannot be read";
     Finish();
     return false;

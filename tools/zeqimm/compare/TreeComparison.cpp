@@ -10,7 +10,7 @@ namespace zeqimm {
 
 namespace {
 
-constexpr int kAbsent = -1;
+constexpr int kAbsent = TreeComparison::kAbsent;
 
 // Pairs the items of two lists by name: the second list's order, with each
 // item found only in the first inserted where the first list had it (after
@@ -241,63 +241,77 @@ bool ForQuery(const Offer& iBefore, const Offer& iAfter, const Offer& iMine) {
 }  // namespace
 
 void TreeComparison::Compare(const MetadataTree& iBefore, const MetadataTree& iAfter) {
-  _Environments.clear();
-  _Requests[0].clear();
-  _Requests[1].clear();
-  for (auto [b, a] : Pair(iBefore.environments, iAfter.environments)) {
-    EnvironmentDifference difference;
-    if (b == kAbsent) {
-      const TreeEnvironment& environment = iAfter.environments[static_cast<std::size_t>(a)];
-      difference = {environment.name,         environment.nls,
-                    Change::Appears,          false,
-                    environment.selected,     0,
-                    environment.types.size(), {}};
-    } else if (a == kAbsent) {
-      const TreeEnvironment& environment = iBefore.environments[static_cast<std::size_t>(b)];
-      difference = {environment.name,
-                    environment.nls,
-                    Change::Vanishes,
-                    environment.selected,
-                    false,
-                    environment.types.size(),
-                    0,
-                    {}};
-    } else {
-      const TreeEnvironment& before = iBefore.environments[static_cast<std::size_t>(b)];
-      const TreeEnvironment& after = iAfter.environments[static_cast<std::size_t>(a)];
-      difference = {
-          after.name,     after.nls,           Change::Changed,    before.selected,
-          after.selected, before.types.size(), after.types.size(), CompareTypes(before, after)};
-      if (difference.selectedBefore == difference.selectedAfter && difference.types.empty()) {
-        continue;
-      }
-    }
-    _Environments.push_back(std::move(difference));
+  Clear();
+  for (auto [b, a] : EnvironmentPairs(iBefore, iAfter)) {
+    Add(b == kAbsent ? nullptr : &iBefore.environments[static_cast<std::size_t>(b)],
+        a == kAbsent ? nullptr : &iAfter.environments[static_cast<std::size_t>(a)]);
   }
+}
+
+std::vector<std::pair<int, int>> TreeComparison::EnvironmentPairs(const MetadataTree& iBefore,
+                                                                  const MetadataTree& iAfter) {
+  return Pair(iBefore.environments, iAfter.environments);
+}
+
+void TreeComparison::Clear() {
+  _Environments.clear();
+  for (int state = 0; state < 2; ++state) {
+    _Requests[state].clear();
+    _Known[state].clear();
+  }
+}
+
+void TreeComparison::Add(const TreeEnvironment* iBefore, const TreeEnvironment* iAfter) {
+  if (iBefore == nullptr && iAfter == nullptr) return;
+  EnvironmentDifference difference;
+  if (iBefore == nullptr) {
+    const TreeEnvironment& environment = *iAfter;
+    difference = {environment.name,         environment.nls,
+                  Change::Appears,          false,
+                  environment.selected,     0,
+                  environment.types.size(), {}};
+  } else if (iAfter == nullptr) {
+    const TreeEnvironment& environment = *iBefore;
+    difference = {environment.name,
+                  environment.nls,
+                  Change::Vanishes,
+                  environment.selected,
+                  false,
+                  environment.types.size(),
+                  0,
+                  {}};
+  } else {
+    const TreeEnvironment& before = *iBefore;
+    const TreeEnvironment& after = *iAfter;
+    difference = {
+        after.name,     after.nls,           Change::Changed,    before.selected,
+        after.selected, before.types.size(), after.types.size(), CompareTypes(before, after)};
+    if (difference.selectedBefore == difference.selectedAfter && difference.types.empty()) {
+      return;
+    }
+  }
+  _Environments.push_back(std::move(difference));
 
   // One check per name and use, whatever the environments that list it.
-  std::map<std::tuple<std::string, bool, bool>, std::size_t> known[2];
   auto request = [&](int iState, const std::string& iName, const Offer& iBefore,
                      const Offer& iAfter, bool iExtension) {
     bool forQuery = ForQuery(iBefore, iAfter, iState == 0 ? iBefore : iAfter);
     auto key = std::make_tuple(iName, forQuery, iExtension);
-    auto found = known[iState].find(key);
-    if (found != known[iState].end()) return found->second;
+    auto found = _Known[iState].find(key);
+    if (found != _Known[iState].end()) return found->second;
     _Requests[iState].push_back({iName, forQuery, iExtension});
-    known[iState].emplace(key, _Requests[iState].size() - 1);
+    _Known[iState].emplace(key, _Requests[iState].size() - 1);
     return _Requests[iState].size() - 1;
   };
-  for (EnvironmentDifference& environment : _Environments) {
-    for (TypeDifference& type : environment.types) {
-      for (int state = 0; state < 2; ++state) {
-        if (type.OfferChanged()) {
-          type.reasonIndex[state] = request(state, type.name, type.before, type.after, false);
-        }
-        for (ExtensionDifference& extension : type.extensions) {
-          if (!extension.OfferChanged()) continue;
-          extension.reasonIndex[state] =
-              request(state, extension.name, extension.before, extension.after, true);
-        }
+  for (TypeDifference& type : _Environments.back().types) {
+    for (int state = 0; state < 2; ++state) {
+      if (type.OfferChanged()) {
+        type.reasonIndex[state] = request(state, type.name, type.before, type.after, false);
+      }
+      for (ExtensionDifference& extension : type.extensions) {
+        if (!extension.OfferChanged()) continue;
+        extension.reasonIndex[state] =
+            request(state, extension.name, extension.before, extension.after, true);
       }
     }
   }

@@ -9,9 +9,12 @@
 #ifndef ZEQIMM_TOOL_TREE_COMPARISON_H
 #define ZEQIMM_TOOL_TREE_COMPARISON_H
 
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "compare/StateProcess.h"
@@ -78,8 +81,20 @@ struct EnvironmentDifference {
 
 class TreeComparison {
  public:
+  static constexpr int kAbsent = -1;
+
   // iBefore and iAfter as read in the two states.
   void Compare(const MetadataTree& iBefore, const MetadataTree& iAfter);
+
+  // The same an environment at a time, for trees read so: the pairs of
+  // environments to compare, in order (positions in each tree's
+  // environments, kAbsent where a state lacks it; the types are not
+  // read), then Add for each pair, after Clear.
+  static std::vector<std::pair<int, int>> EnvironmentPairs(const MetadataTree& iBefore,
+                                                           const MetadataTree& iAfter);
+  void Clear();
+  // null: the state lacks the environment.
+  void Add(const TreeEnvironment* iBefore, const TreeEnvironment* iAfter);
 
   // The checks whose reasons explain the changes of offer, in the state
   // before (iAfter false) or after: one request per type or extension name
@@ -110,6 +125,7 @@ class TreeComparison {
  private:
   std::vector<EnvironmentDifference> _Environments;
   std::vector<ReasonRequest> _Requests[2];
+  std::map<std::tuple<std::string, bool, bool>, std::size_t> _Known[2];  // request per check
 };
 
 }  // namespace zeqimm

@@ -2,9 +2,7 @@
 
 #include "compare/TreeComparison.h"
 #include "output/JsonDocument.h"
-#include "output/JsonStream.h"
 #include "output/Warnings.h"
-#include "reading/MetadataTree.h"
 #include "reading/ScreenSettings.h"
 #include "reasons/CatalogCheck.h"
 #include "reasons/TypeExplanation.h"
@@ -16,52 +14,6 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 Json TextOrNull(const std::string& iText) { return iText.empty() ? Json() : Json(iText); }
-
-void AttributesJson(JsonStream& ioOut, const std::vector<TreeAttribute>& iAttributes) {
-  ioOut.BeginArray();
-  for (const TreeAttribute& attribute : iAttributes) {
-    ioOut.BeginObject();
-    ioOut.Key("name").String(attribute.name);
-    ioOut.Key("nls").String(attribute.nls);
-    ioOut.EndObject();
-  }
-  ioOut.EndArray();
-}
-
-// The uses whose offer depends on the order of the checks; left out when
-// none.
-void OrderJson(JsonStream& ioOut, bool iQuery, bool iFilter) {
-  if (!iQuery && !iFilter) return;
-  ioOut.Key("orderDependent").BeginArray();
-  if (iQuery) ioOut.String("query");
-  if (iFilter) ioOut.String("filter");
-  ioOut.EndArray();
-}
-
-void ExtensionJson(JsonStream& ioOut, const TreeExtension& iExtension) {
-  ioOut.BeginObject();
-  ioOut.Key("name").String(iExtension.name);
-  ioOut.Key("nls").String(iExtension.nls);
-  ioOut.Key("query").Bool(iExtension.query);
-  ioOut.Key("filter").Bool(iExtension.filter);
-  OrderJson(ioOut, iExtension.orderQuery, iExtension.orderFilter);
-  AttributesJson(ioOut.Key("attributes"), iExtension.attributes);
-  ioOut.EndObject();
-}
-
-void TypeJson(JsonStream& ioOut, const TreeType& iType) {
-  ioOut.BeginObject();
-  ioOut.Key("name").String(iType.name);
-  ioOut.Key("nls").String(iType.nls);
-  ioOut.Key("query").Bool(iType.query);
-  ioOut.Key("filter").Bool(iType.filter);
-  OrderJson(ioOut, iType.orderQuery, iType.orderFilter);
-  AttributesJson(ioOut.Key("attributes"), iType.attributes);
-  ioOut.Key("extensions").BeginArray();
-  for (const TreeExtension& extension : iType.extensions) ExtensionJson(ioOut, extension);
-  ioOut.EndArray();
-  ioOut.EndObject();
-}
 
 Json DecidedJson(const TypeExplanation& iExplanation) {
   if (!iExplanation.answered || iExplanation.decidedText.empty()) return Json();
@@ -137,32 +89,6 @@ Json JsonReports::Settings(const std::string& iModelPath, const ScreenSettings& 
   Json screen = iSettings.Json();
   for (auto item = screen.begin(); item != screen.end(); ++item) settings[item.key()] = *item;
   return settings;
-}
-
-void JsonReports::Browse(JsonStream& ioOut, const std::string& iModelPath,
-                         const ScreenSettings& iSettings, const std::string& iEnvironment,
-                         const MetadataTree& iTree) {
-  Json settings = Settings(iModelPath, iSettings);
-  settings["environment"] = TextOrNull(iEnvironment);
-  JsonDocument::Open(ioOut, "browse", settings);
-  ioOut.Key("listings").BeginArray();
-  if (iTree.queryListing) ioOut.String("query");
-  ioOut.String("filter").EndArray();
-  ioOut.Key("environmentCount").Int(iTree.environmentCount);
-  ioOut.Key("environments").BeginArray();
-  for (const TreeEnvironment& environment : iTree.environments) {
-    ioOut.BeginObject();
-    ioOut.Key("name").String(environment.name);
-    ioOut.Key("nls").String(environment.nls);
-    ioOut.Key("selected").Bool(environment.selected);
-    ioOut.Key("types").BeginArray();
-    for (const TreeType& type : environment.types) TypeJson(ioOut, type);
-    ioOut.EndArray();
-    ioOut.EndObject();
-  }
-  ioOut.EndArray();
-  ioOut.Key("warnings").Value(WarningsJson());
-  ioOut.EndObject();
 }
 
 Json JsonReports::Explain(const std::string& iModelPath, const ScreenSettings& iSettings,

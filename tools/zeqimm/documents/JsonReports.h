@@ -2,9 +2,9 @@
 // read, so that every program that shows these results (the commands'
 // --json, the web page, diff) gives the same fields. Every document opens
 // with the envelope of JsonDocument; the fields are described by the schemas
-// in docs/schemas/. Pure functions: the documents are values, except
-// browse's, which can be as large as the model and is written through a
-// JsonStream as it is built.
+// in docs/schemas/. Pure functions: the documents are values; browse's,
+// which can be as large as the model, is BrowseJson's, written as it is
+// read.
 #ifndef ZEQIMM_TOOL_JSON_REPORTS_H
 #define ZEQIMM_TOOL_JSON_REPORTS_H
 
@@ -14,11 +14,9 @@
 
 namespace zeqimm {
 
-class JsonStream;
 class ScreenSettings;
 class TreeComparison;
 struct CatalogCheckResult;
-struct MetadataTree;
 struct TypeExplanation;
 
 // One of the two repository states that `diff` compares.
@@ -39,12 +37,6 @@ class JsonReports {
   // the bundled sample), then the screen settings.
   static nlohmann::ordered_json Settings(const std::string& iModelPath,
                                          const ScreenSettings& iSettings);
-
-  // `browse`, written on ioOut: iEnvironment is the --environment filter
-  // ("" : all).
-  static void Browse(JsonStream& ioOut, const std::string& iModelPath,
-                     const ScreenSettings& iSettings, const std::string& iEnvironment,
-                     const MetadataTree& iTree);
 
   // `explain`: one entry per type, in the order checked.
   static nlohmann::ordered_json Explain(const std::string& iModelPath,

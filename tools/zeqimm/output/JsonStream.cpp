@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <ostream>
+#include <utility>
+
+#include "output/Progress.h"
 
 namespace zeqimm {
 
@@ -145,8 +148,17 @@ JsonStream& JsonStream::Value(const nlohmann::ordered_json& iValue) {
   return *this;
 }
 
+std::string JsonStream::Take() {
+  std::string text = std::move(_Text);
+  _Text.clear();
+  _Levels.clear();
+  _AfterKey = false;
+  return text;
+}
+
 void JsonStream::Spill() {
   if (!_pStream || _Text.size() < kBlock) return;
+  Progress::Hide();
   _pStream->write(_Text.data(), static_cast<std::streamsize>(_Text.size()));
   _Text.clear();
 }

@@ -42,6 +42,8 @@ class JsonStream {
   bool Finish();
   // The text written so far (without a stream: the whole document).
   const std::string& Text() const { return _Text; }
+  // Hands over that text; the stream starts again empty.
+  std::string Take();
 
  private:
   struct Level {

@@ -45,11 +45,16 @@ void Write(const std::string& iText) {
   }
 }
 
+// The piece of work whose line is drawn, if any; whether the output has
+// begun on the terminal.
+Progress* s_pShown = nullptr;
+bool s_OutputOnTerminal = false;
+
 }  // namespace
 
 Progress::Progress(std::string iWhat, long iTotal, bool iAtOnce)
     : _What(std::move(iWhat)), _Total(iTotal) {
-  if (!Enabled()) return;
+  if (!Enabled() || s_OutputOnTerminal) return;
   if (iAtOnce || s_AtOnce || Clock::now() - kRunStart >= Delay()) Draw(0);
 }
 
@@ -57,10 +62,21 @@ void Progress::DrawAtOnce() { s_AtOnce = true; }
 
 Progress::~Progress() {
   if (_Shown) Write("\r\x1b[K");
+  if (s_pShown == this) s_pShown = nullptr;
+}
+
+void Progress::Hide() {
+  static const bool s_Terminal = ::isatty(STDOUT_FILENO) == 1;
+  if (!s_Terminal) return;
+  s_OutputOnTerminal = true;
+  if (s_pShown == nullptr) return;
+  Write("\r\x1b[K");
+  s_pShown->_Shown = false;
+  s_pShown = nullptr;
 }
 
 void Progress::Update(long iDone) {
-  if (!Enabled()) return;
+  if (!Enabled() || s_OutputOnTerminal) return;
   Clock::time_point now = Clock::now();
   if (_Shown ? now - _LastDraw < kRedrawEvery : !s_AtOnce && now - kRunStart < Delay()) return;
   Draw(iDone);
@@ -71,6 +87,7 @@ void Progress::Draw(long iDone) {
   if (_Total > 0) line += ": " + std::to_string(iDone) + " of " + std::to_string(_Total);
   Write(line + "\x1b[K");
   _Shown = true;
+  s_pShown = this;
   _LastDraw = Clock::now();
 }
 

@@ -30,6 +30,11 @@ class Progress {
   // iDone items of iTotal are done.
   void Update(long iDone);
 
+  // Before a command writes its output while it still reads: when standard
+  // output is a terminal, the line is erased and no other is drawn, so that
+  // the output's lines stay whole; the output shows the progress then.
+  static void Hide();
+
  private:
   void Draw(long iDone);
 

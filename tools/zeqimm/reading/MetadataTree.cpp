@@ -155,10 +155,17 @@ void Merge(std::vector<Item>& ioItems, std::vector<Item> iMore, Mark iMark) {
   ioItems = std::move(merged);
 }
 
-// What one listing offers: per environment, the type names in order.
+// What one listing offers: per environment, the type names in order (names
+// and display names only, until they are merged).
+struct ListedEnvironment {
+  std::string name, nls;
+  bool selected = true;
+  std::vector<TreeAttribute> types;
+};
+
 struct Listing {
   EnvironmentHolder holder;
-  std::vector<TreeEnvironment> environments;  // names and types (names only)
+  std::vector<ListedEnvironment> environments;
   int count = 0;
 };
 
@@ -173,17 +180,14 @@ bool RunListing(const ScreenSettings& iSettings, const char* iRoot, Listing& oLi
   env->GetEnvironments(nlsNames);
   std::vector<TreeAttribute> pairs = Pair(Names(names), Names(nlsNames));
   for (std::size_t i = 0; i < pairs.size(); ++i) {
-    TreeEnvironment environment{pairs[i].name, pairs[i].nls, true, {}};
+    ListedEnvironment environment{pairs[i].name, pairs[i].nls, true, {}};
     environment.selected = SUCCEEDED(env->SetEnvironment(static_cast<int>(i) + 1));
     if (environment.selected) {
       ZEQListValZEQString* typeNames = nullptr;
       ZEQListValZEQUnicodeString* typeNLSNames = nullptr;
       env->GetTypes(typeNames);
       env->GetTypes(typeNLSNames);
-      for (TreeAttribute& type : Pair(Names(typeNames), Names(typeNLSNames))) {
-        environment.types.push_back(
-            {std::move(type.name), std::move(type.nls), false, false, {}, {}});
-      }
+      environment.types = Pair(Names(typeNames), Names(typeNLSNames));
     }
     oListing.environments.push_back(std::move(environment));
   }
@@ -198,12 +202,13 @@ struct Candidate {
 };
 
 // The listing's types are not needed once they are candidates.
-std::vector<Candidate> Candidates(std::vector<TreeType>& ioTypes) {
+std::vector<Candidate> Candidates(std::vector<TreeAttribute>& ioTypes) {
   std::vector<Candidate> candidates;
   candidates.reserve(ioTypes.size());
-  for (TreeType& type : ioTypes) {
+  for (TreeAttribute& type : ioTypes) {
     std::string name = type.name;
-    candidates.push_back({std::move(name), std::move(type), 0, 0});
+    candidates.push_back(
+        {std::move(name), {std::move(type.name), std::move(type.nls), false, false, {}, {}}, 0, 0});
   }
   return candidates;
 }
@@ -249,16 +254,39 @@ void ReleaseListings(Listing& ioQuery, Listing& ioFilter) {
   ioQuery.holder.Release();
 }
 
+// Gathers the whole tree.
+class TreeCollector : public TreeSink {
+ public:
+  explicit TreeCollector(MetadataTree& oTree) : _Tree(oTree) {}
+  void Begin(const MetadataTree&) override {}
+  void Environment(const TreeEnvironment& iEnvironment, std::size_t iTypeCount) override {
+    _Tree.environments.push_back(iEnvironment);
+    _Tree.environments.back().types.reserve(iTypeCount);
+  }
+  void Type(TreeType& ioType) override {
+    _Tree.environments.back().types.push_back(std::move(ioType));
+  }
+
+ private:
+  MetadataTree& _Tree;
+};
+
 }  // namespace
 
 bool MetadataTreeReader::Read(const std::string& iEnvironment, MetadataTree& oTree,
                               std::string& oError) {
+  TreeCollector collector(oTree);
+  return Read(iEnvironment, oTree, collector, oError);
+}
+
+bool MetadataTreeReader::Read(const std::string& iEnvironment, MetadataTree& oHeader,
+                              TreeSink& ioSink, std::string& oError) {
   Listing query, filter;
-  oTree.queryListing = !_Settings.FilterOnly();
-  oTree.filterListing = true;
+  oHeader.queryListing = !_Settings.FilterOnly();
+  oHeader.filterListing = true;
   std::optional<Progress> listing;
   listing.emplace("listing the types for query");
-  if (oTree.queryListing && !RunListing(_Settings, "BROWSE", query)) {
+  if (oHeader.queryListing && !RunListing(_Settings, "BROWSE", query)) {
     oError = "cannot create the environment object";
     return false;
   }
@@ -267,16 +295,37 @@ bool MetadataTreeReader::Read(const std::string& iEnvironment, MetadataTree& oTr
     oError = "cannot create the environment object";
     return false;
   }
-  Listing& first = oTree.queryListing ? query : filter;
-  oTree.environmentCount = first.count;
+  Listing& first = oHeader.queryListing ? query : filter;
+  oHeader.environmentCount = first.count;
+  bool known = iEnvironment.empty();
+  for (const ListedEnvironment& environment : first.environments) {
+    known = known || environment.name == iEnvironment;
+  }
+  if (!known) {
+    listing.reset();
+    ReleaseListings(query, filter);
+    std::vector<std::string> names;
+    for (const ListedEnvironment& environment : first.environments) {
+      names.push_back(environment.name);
+    }
+    oError =
+        "unknown environment '" + ShownInput(iEnvironment) + "'" + DidYouMean(iEnvironment, names);
+    return false;
+  }
+  MetadataTree header{oHeader.queryListing, oHeader.filterListing, oHeader.environmentCount, {}};
+  for (const ListedEnvironment& environment : first.environments) {
+    if (!iEnvironment.empty() && environment.name != iEnvironment) continue;
+    header.environments.push_back({environment.name, environment.nls, environment.selected, {}});
+  }
+  ioSink.Begin(header);
 
   for (std::size_t e = 0; e < first.environments.size(); ++e) {
-    TreeEnvironment& listed = first.environments[e];
+    ListedEnvironment& listed = first.environments[e];
     if (!iEnvironment.empty() && listed.name != iEnvironment) continue;
     // The query listing's order, with the filter-only types inserted after
     // the type that precedes them in the filter listing.
     std::vector<Candidate> candidates;
-    if (oTree.queryListing) {
+    if (oHeader.queryListing) {
       Merge(candidates, Candidates(listed.types), [](Candidate& ioCandidate, int iPosition) {
         ioCandidate.type.query = true;
         ioCandidate.query = iPosition;
@@ -289,25 +338,24 @@ bool MetadataTreeReader::Read(const std::string& iEnvironment, MetadataTree& oTr
               ioCandidate.filter = iPosition;
             });
     }
-    TreeEnvironment environment{listed.name, listed.nls, listed.selected, {}};
+    // The listings' names are in the candidates now.
+    listed.types = {};
+    if (e < filter.environments.size()) filter.environments[e].types = {};
     listing.reset();
+    ioSink.Environment(TreeEnvironment{listed.name, listed.nls, listed.selected, {}},
+                       candidates.size());
     Progress reading("reading the types of " + listed.name, static_cast<long>(candidates.size()));
     long done = 0;
     for (Candidate& candidate : candidates) {
       reading.Update(done++);
       ReadDetails(query, filter, static_cast<int>(e) + 1, _Settings, candidate);
-      environment.types.push_back(std::move(candidate.type));
+      ioSink.Type(candidate.type);
+      // What the sink left of the type goes now, not with the environment.
+      candidate = Candidate();
     }
-    oTree.environments.push_back(std::move(environment));
+    ioSink.EndEnvironment();
   }
   ReleaseListings(query, filter);
-  if (!iEnvironment.empty() && oTree.environments.empty()) {
-    std::vector<std::string> names;
-    for (const TreeEnvironment& listed : first.environments) names.push_back(listed.name);
-    oError =
-        "unknown environment '" + ShownInput(iEnvironment) + "'" + DidYouMean(iEnvironment, names);
-    return false;
-  }
   return true;
 }
 

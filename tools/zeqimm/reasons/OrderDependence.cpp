@@ -155,14 +155,17 @@ const OrderAnswer* OrderDependence::Differing(const std::string& iType, bool iFo
 void OrderDependence::Mark(MetadataTree& ioTree) const {
   if (_Differing.empty()) return;
   for (TreeEnvironment& environment : ioTree.environments) {
-    for (TreeType& type : environment.types) {
-      type.orderQuery = Differing(type.name, true, false) != nullptr;
-      type.orderFilter = Differing(type.name, false, false) != nullptr;
-      for (TreeExtension& extension : type.extensions) {
-        extension.orderQuery = Differing(extension.name, true, true) != nullptr;
-        extension.orderFilter = Differing(extension.name, false, true) != nullptr;
-      }
-    }
+    for (TreeType& type : environment.types) Mark(type);
+  }
+}
+
+void OrderDependence::Mark(TreeType& ioType) const {
+  if (_Differing.empty()) return;
+  ioType.orderQuery = Differing(ioType.name, true, false) != nullptr;
+  ioType.orderFilter = Differing(ioType.name, false, false) != nullptr;
+  for (TreeExtension& extension : ioType.extensions) {
+    extension.orderQuery = Differing(extension.name, true, true) != nullptr;
+    extension.orderFilter = Differing(extension.name, false, true) != nullptr;
   }
 }
 

@@ -20,6 +20,7 @@ namespace zeqimm {
 class ModelSource;
 class ScreenSettings;
 struct MetadataTree;
+struct TreeType;
 
 // The two answers of one type for one use: as the first check of a process,
 // and as the checks after it (answered from the cache).
@@ -46,6 +47,8 @@ class OrderDependence {
   // Marks the types and extensions of iTree whose offer for a use depends on
   // the order of the checks.
   void Mark(MetadataTree& ioTree) const;
+  // The same for one type and its extensions (a tree read a type at a time).
+  void Mark(TreeType& ioType) const;
 
   // The dictionary types whose own visibility catalog loads but lacks the
   // key of their late-type name, with that catalog's name.

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "ZEQStandIn.h"
+#include "documents/BrowseJson.h"
 #include "documents/JsonReports.h"
 #include "output/JsonStream.h"
 #include "output/Text.h"
@@ -379,7 +380,10 @@ ApiResponse ServeApi::Tree(const ApiParams& iParams) {
     ScreenSettings settings;
     if (!ParseSettings(arguments, true, settings, error)) return Error(400, error);
     bool resolved = settings.Resolve(_Model.Model(), error);
-    MetadataTree tree;
+    // Written as it is read, a type at a time, as browse writes it.
+    JsonStream body(-1);
+    BrowseJson document(body, _ModelArgument, settings, environment);
+    MetadataTree header;
     bool read = false;
     // As browse reads it: the warnings of this listing only.
     Warnings::Clear();
@@ -387,26 +391,26 @@ ApiResponse ServeApi::Tree(const ApiParams& iParams) {
       MetadataTreeReader reader(settings);
       VisibilityWarnings warnings(_Model, settings);
       warnings.Watch();
-      read = reader.Read(environment, tree, error);
+      read = reader.Read(environment, header, document, error);
       warnings.StopWatching();
       if (read) warnings.Report();
     }
+    if (read) document.Finish();
+    std::string text = body.Take();
     // This process has run checks, so which marks depend on the order of
     // the checks is asked of a fresh one, when a catalog can cause it.
     if (resolved && read &&
         !OrderDependence::KeylessCatalogs(_Model, settings.Provider()).empty()) {
-      MarkOrderDependence(arguments, environment, tree);
+      MarkOrderDependence(arguments, environment, text);
     }
     // The typing mode is the platform's, not a screen's: back to the model's.
     ZEQStandIn::SetZorbelActivated(_Model.Model().zorbel);
     if (!resolved || !read) return Error(400, error);
-    JsonStream body(-1);
-    JsonReports::Browse(body, _ModelArgument, settings, environment, tree);
-    ApiResponse answer{200, body.Text()};
+    ApiResponse answer{200, std::move(text)};
     Warnings::Clear();
     return answer;
   });
-  return Remember(key, response);
+  return Remember(key, std::move(response));
 }
 
 namespace {
@@ -429,40 +433,15 @@ std::string ServeApi::Page() {
 }
 
 void ServeApi::MarkOrderDependence(const std::vector<std::string>& iSettings,
-                                   const std::string& iEnvironment, MetadataTree& ioTree) {
+                                   const std::string& iEnvironment, std::string& ioDocument) {
   std::vector<std::string> arguments{"browse", "--json"};
   if (!_ModelArgument.empty()) arguments.insert(arguments.end(), {"--model", _ModelArgument});
   arguments.insert(arguments.end(), iSettings.begin(), iSettings.end());
   if (!iEnvironment.empty()) arguments.push_back("--environment=" + iEnvironment);
   ChildResult result = ChildRun::Self(arguments, kChildSeconds);
   if (!result.ran || result.exitStatus != 0) return;
-  nlohmann::ordered_json document = nlohmann::ordered_json::parse(result.out, nullptr, false);
-  if (document.is_discarded() || !document.contains("environments")) return;
-  auto uses = [](const nlohmann::ordered_json& iItem, bool& oQuery, bool& oFilter) {
-    if (!iItem.contains("orderDependent")) return;
-    for (const nlohmann::ordered_json& use : iItem["orderDependent"]) {
-      oQuery = oQuery || use == "query";
-      oFilter = oFilter || use == "filter";
-    }
-  };
-  for (const nlohmann::ordered_json& environment : document["environments"]) {
-    for (TreeEnvironment& mine : ioTree.environments) {
-      if (mine.name != environment.value("name", "")) continue;
-      for (const nlohmann::ordered_json& type : environment["types"]) {
-        for (TreeType& myType : mine.types) {
-          if (myType.name != type.value("name", "")) continue;
-          uses(type, myType.orderQuery, myType.orderFilter);
-          for (const nlohmann::ordered_json& extension : type["extensions"]) {
-            for (TreeExtension& myExtension : myType.extensions) {
-              if (myExtension.name == extension.value("name", "")) {
-                uses(extension, myExtension.orderQuery, myExtension.orderFilter);
-              }
-            }
-          }
-        }
-      }
-    }
-  }
+  std::string marked;
+  if (BrowseJson::CopyOrderMarks(ioDocument, result.out, marked)) ioDocument = std::move(marked);
 }
 
 ApiResponse ServeApi::Explain(const ApiParams& iParams) {

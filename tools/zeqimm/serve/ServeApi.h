@@ -28,7 +28,6 @@ namespace zeqimm {
 class LibraryGate;
 class ModelSource;
 class ScreenSettings;
-struct MetadataTree;
 
 struct ApiResponse {
   int status = 200;
@@ -79,10 +78,11 @@ class ServeApi {
   // check-catalogs --json in a child, on the model's catalogs or (iNewState)
   // on those given at start, with the types each problem names.
   std::optional<nlohmann::ordered_json> CheckCatalogs(bool iNewState, std::string& oError);
-  // Copies onto ioTree the marks that depend on the order of the checks, as
-  // browse finds them in a fresh child process with the same settings.
+  // Copies into ioDocument (browse's, compact) the marks that depend on the
+  // order of the checks, as browse finds them in a fresh child process with
+  // the same settings.
   void MarkOrderDependence(const std::vector<std::string>& iSettings,
-                           const std::string& iEnvironment, MetadataTree& ioTree);
+                           const std::string& iEnvironment, std::string& ioDocument);
   std::optional<ApiResponse> Remembered(const std::string& iKey);
   ApiResponse Remember(const std::string& iKey, ApiResponse iResponse);
 
