@@ -13,6 +13,8 @@ import serve_support
 from serve_support import Server, run_tool
 
 ARTIFACTS = os.environ.get("ZEQ_ARTIFACT_DIR", "") or tempfile.gettempdir()
+# A fresh build has no artifact directory until a test writes there.
+os.makedirs(ARTIFACTS, exist_ok=True)
 
 
 def find(setting, names):
@@ -255,8 +257,8 @@ class HeadlessCapture(unittest.TestCase):
                 dom = subprocess.run(command + ["--dump-dom", server.url("/")],
                                      capture_output=True, text=True, timeout=120).stdout
                 shot = os.path.join(ARTIFACTS, "test_headless_screenshot.png")
-                subprocess.run(command + ["--screenshot=" + shot, server.url("/")],
-                               capture_output=True, timeout=120)
+                captured = subprocess.run(command + ["--screenshot=" + shot, server.url("/")],
+                                          capture_output=True, text=True, timeout=120)
         finally:
             shutil.rmtree(profile, ignore_errors=True)
         self.assertIn('id="spacer"', dom)
@@ -266,6 +268,7 @@ class HeadlessCapture(unittest.TestCase):
             r'<div class="row[^"]*"[^>]*data-kind="environment"[^>]*data-name="([^"]*)"', dom)
         self.assertEqual(environments, [e["name"] for e in tree["environments"]])
         self.assertIn('data-name="BWPImpeller"', dom)
+        self.assertTrue(os.path.exists(shot), "no screenshot: " + captured.stderr[-2000:])
         self.assertGreater(os.path.getsize(shot), 10000)
 
 
