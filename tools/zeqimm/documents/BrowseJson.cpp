@@ -35,25 +35,26 @@ void OrderJson(JsonStream& ioOut, bool iQuery, bool iFilter) {
   ioOut.EndArray();
 }
 
+// What a type and an extension both have: names, offer and attributes.
+template <class Item>
+void OfferedJson(JsonStream& ioOut, const Item& iItem) {
+  ioOut.Key("name").String(iItem.name);
+  ioOut.Key("nls").String(iItem.nls);
+  ioOut.Key("query").Bool(iItem.query);
+  ioOut.Key("filter").Bool(iItem.filter);
+  OrderJson(ioOut, iItem.orderQuery, iItem.orderFilter);
+  AttributesJson(ioOut.Key("attributes"), iItem.attributes);
+}
+
 void ExtensionJson(JsonStream& ioOut, const TreeExtension& iExtension) {
   ioOut.BeginObject();
-  ioOut.Key("name").String(iExtension.name);
-  ioOut.Key("nls").String(iExtension.nls);
-  ioOut.Key("query").Bool(iExtension.query);
-  ioOut.Key("filter").Bool(iExtension.filter);
-  OrderJson(ioOut, iExtension.orderQuery, iExtension.orderFilter);
-  AttributesJson(ioOut.Key("attributes"), iExtension.attributes);
+  OfferedJson(ioOut, iExtension);
   ioOut.EndObject();
 }
 
 void TypeJson(JsonStream& ioOut, const TreeType& iType) {
   ioOut.BeginObject();
-  ioOut.Key("name").String(iType.name);
-  ioOut.Key("nls").String(iType.nls);
-  ioOut.Key("query").Bool(iType.query);
-  ioOut.Key("filter").Bool(iType.filter);
-  OrderJson(ioOut, iType.orderQuery, iType.orderFilter);
-  AttributesJson(ioOut.Key("attributes"), iType.attributes);
+  OfferedJson(ioOut, iType);
   ioOut.Key("extensions").BeginArray();
   for (const TreeExtension& extension : iType.extensions) ExtensionJson(ioOut, extension);
   ioOut.EndArray();
