@@ -4,9 +4,8 @@
 // failing. Each run is a forked child; it must not crash, must release every
 // object and must give only the codes each member may give.
 //
-// This file replaces the nothrow forms of operator new for the whole test
-// binary. Unarmed, they only forward to the ordinary operator new, so the
-// other tests of the binary see no difference.
+// The failing allocations are ZEQFailingAllocation's, linked into this
+// test program.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -16,37 +15,9 @@
 #include <vector>
 
 #include "SweepSession.h"
+#include "ZEQFailingAllocation.h"
 #include "ZEQStandIn.h"
 #include "support/ZEQTestSupport.h"
-
-namespace {
-
-// Counting is on while g_Counting; the allocation numbered g_FailAt (from 1)
-// gives null. Plain globals: the sweep runs on one thread.
-bool g_Counting = false;
-long g_Allocations = 0;
-long g_FailAt = 0;
-
-void* Allocate(std::size_t iSize, bool iArray) noexcept {
-  if (g_Counting && ++g_Allocations == g_FailAt) return nullptr;
-  // Through the ordinary operator new, so that the matching delete (and a
-  // sanitizer's pairing check) sees the allocation it expects.
-  try {
-    return iArray ? ::operator new[](iSize) : ::operator new(iSize);
-  } catch (...) {
-    return nullptr;
-  }
-}
-
-}  // namespace
-
-void* operator new(std::size_t iSize, const std::nothrow_t&) noexcept {
-  return Allocate(iSize, false);
-}
-
-void* operator new[](std::size_t iSize, const std::nothrow_t&) noexcept {
-  return Allocate(iSize, true);
-}
 
 namespace {
 
@@ -60,16 +31,10 @@ struct Run {
 Run SessionFailingAllocation(long iFailAt, bool iStrict) {
   sweep::ChildOutcome outcome = sweep::InChild([&] {
     std::string text = sweep::CheckedSession(
-        iStrict,
-        [&] {
-          g_Allocations = 0;
-          g_FailAt = iFailAt;
-          g_Counting = true;
-        },
-        true);
-    g_Counting = false;
+        iStrict, [&] { zeqtest::FailingAllocation::Start(iFailAt); }, true);
+    long allocations = zeqtest::FailingAllocation::Stop();
     if (text.rfind("ok", 0) != 0) return text;
-    return "ok " + std::to_string(g_Allocations);
+    return "ok " + std::to_string(allocations);
   });
   long allocations = outcome.passed ? std::strtol(outcome.text.c_str() + 2, nullptr, 10) : 0;
   return {outcome.passed, allocations, outcome.text};
@@ -109,17 +74,15 @@ TEST(AllocationSweepTest, ZorbelModeSurvivesEveryFailedAllocation) { Sweep(true)
 // Armed, the replacement fails exactly the allocation asked for (called
 // directly: a new-expression whose result is unused may be elided).
 TEST(AllocationSweepTest, ReplacementFailsOnlyTheArmedAllocation) {
-  g_Allocations = 0;
-  g_FailAt = 2;
-  g_Counting = true;
+  zeqtest::FailingAllocation::Start(2);
   void* first = ::operator new(sizeof(int), std::nothrow);
   void* second = ::operator new(sizeof(int), std::nothrow);
   void* third = ::operator new[](8, std::nothrow);
-  g_Counting = false;
+  long allocations = zeqtest::FailingAllocation::Stop();
   EXPECT_NE(first, nullptr);
   EXPECT_EQ(second, nullptr);
   EXPECT_NE(third, nullptr);
-  EXPECT_EQ(g_Allocations, 3);
+  EXPECT_EQ(allocations, 3);
   ::operator delete(first);
   ::operator delete[](third);
 }

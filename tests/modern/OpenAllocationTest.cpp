@@ -3,39 +3,10 @@
 // the layer reports as E_OUTOFMEMORY with nothing left alive.
 #include <gtest/gtest.h>
 
-#include <cstddef>
-#include <new>
-
 #include "ZEQBaseUnknown.h"
+#include "ZEQFailingAllocation.h"
 #include "modern/ModernFixture.h"
 #include "modern/Tree.h"
-
-namespace {
-
-// The nothrow allocation numbered g_FailAt (from 1) gives null while
-// counting. Plain globals: one thread.
-bool g_Counting = false;
-long g_Allocations = 0;
-long g_FailAt = 0;
-
-void* Allocate(std::size_t iSize, bool iArray) noexcept {
-  if (g_Counting && ++g_Allocations == g_FailAt) return nullptr;
-  try {
-    return iArray ? ::operator new[](iSize) : ::operator new(iSize);
-  } catch (...) {
-    return nullptr;
-  }
-}
-
-}  // namespace
-
-void* operator new(std::size_t iSize, const std::nothrow_t&) noexcept {
-  return Allocate(iSize, false);
-}
-
-void* operator new[](std::size_t iSize, const std::nothrow_t&) noexcept {
-  return Allocate(iSize, true);
-}
 
 namespace {
 
@@ -49,12 +20,9 @@ TEST_F(OpenAllocationTest, AFailedAllocationIsOutOfMemoryAndLeavesNothingAlive) 
   for (long failAt = 1;; ++failAt) {
     SCOPED_TRACE(failAt);
     const long live = ZEQBaseUnknown::LiveObjectCount();
-    g_Allocations = 0;
-    g_FailAt = failAt;
-    g_Counting = true;
+    zeqtest::FailingAllocation::Start(failAt);
     auto tree = zeqimm::Tree::Open("Screen", options);
-    g_Counting = false;
-    const bool allocationFailed = g_Allocations >= failAt;
+    const bool allocationFailed = zeqtest::FailingAllocation::Stop() >= failAt;
     if (!tree.ok()) {
       EXPECT_TRUE(allocationFailed);
       EXPECT_EQ(tree.error().level, zeqimm::Level::Tree);
